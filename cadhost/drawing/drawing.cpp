@@ -1,0 +1,125 @@
+#include "drawing.h"
+
+#include <utility>
+
+namespace cadhost {
+
+bool same_name(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+Drawing::Drawing()
+{
+    clear();
+}
+
+void Drawing::clear()
+{
+    layers_.assign(1, Layer{"0", 7});
+    current_ = 0;
+    entities_.clear();
+    texts_.clear();
+    polylines_.clear();
+    limmin_ = {0, 0, 0};
+    limmax_ = {420, 297, 0};
+}
+
+std::optional<std::uint32_t> Drawing::find_layer(const std::string& name) const
+{
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        if (same_name(layers_[i].name, name)) return static_cast<std::uint32_t>(i);
+    return std::nullopt;
+}
+
+std::uint32_t Drawing::make_layer(const std::string& name)
+{
+    if (auto found = find_layer(name)) return *found;
+    layers_.push_back(Layer{name, 7});
+    return static_cast<std::uint32_t>(layers_.size() - 1);
+}
+
+void Drawing::set_colour(std::uint32_t layer, int colour)
+{
+    layers_.at(layer).colour = colour;
+}
+
+void Drawing::add_line(Point a, Point b)
+{
+    Entity e;
+    e.kind = EntityKind::Line;
+    e.layer = current_;
+    e.a = a;
+    e.b = b;
+    entities_.push_back(e);
+}
+
+void Drawing::add_circle(Point centre, double radius)
+{
+    Entity e;
+    e.kind = EntityKind::Circle;
+    e.layer = current_;
+    e.a = centre;
+    e.r = radius;
+    entities_.push_back(e);
+}
+
+void Drawing::add_arc(Point centre, double radius, double start_deg, double end_deg)
+{
+    Entity e;
+    e.kind = EntityKind::Arc;
+    e.layer = current_;
+    e.a = centre;
+    e.r = radius;
+    e.b = {start_deg, end_deg, 0};
+    entities_.push_back(e);
+}
+
+std::uint32_t Drawing::add_text_data(TextData t)
+{
+    texts_.push_back(std::move(t));
+    return static_cast<std::uint32_t>(texts_.size() - 1);
+}
+
+std::uint32_t Drawing::add_polyline_data(PolylineData p)
+{
+    polylines_.push_back(std::move(p));
+    return static_cast<std::uint32_t>(polylines_.size() - 1);
+}
+
+void Drawing::add_text(Point at, double height, double rotation_rad, TextData text)
+{
+    Entity e;
+    e.kind = EntityKind::Text;
+    e.layer = current_;
+    e.a = at;
+    e.r = height;
+    e.b = {rotation_rad, 0, 0};
+    e.extra = add_text_data(std::move(text));
+    entities_.push_back(e);
+}
+
+void Drawing::add_polyline(PolylineData poly)
+{
+    Entity e;
+    e.kind = EntityKind::Polyline;
+    e.layer = current_;
+    e.extra = add_polyline_data(std::move(poly));
+    entities_.push_back(e);
+}
+
+void Drawing::add_entity(Entity e, std::uint32_t layer)
+{
+    e.layer = layer;
+    entities_.push_back(e);
+}
+
+}  // namespace cadhost

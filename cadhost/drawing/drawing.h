@@ -1,0 +1,110 @@
+// The host's drawing: layers, entities in creation order, limits.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cadhost {
+
+struct Point {
+    double x = 0, y = 0, z = 0;
+};
+
+struct Layer {
+    std::string name;  // as first given; matched case-insensitively
+    int colour = 7;    // 1..255
+};
+
+enum class EntityKind : std::uint8_t { Line, Circle, Arc, Text, Polyline };
+
+struct Vertex {
+    double x = 0, y = 0;
+    double start_width = 0, end_width = 0;
+    double bulge = 0;
+};
+
+struct PolylineData {
+    std::vector<Vertex> vertices;
+    bool closed = false;
+};
+
+struct TextData {
+    std::string text;  // Latin-1 bytes as the application gave them
+    std::string style; // group 7, empty for the default
+    int halign = 0;    // group 72
+    int valign = 0;    // group 73
+};
+
+// One stored entity, kept small because plots hold millions of lines.
+// Geometry by kind:
+//   Line:     a = start, b = end
+//   Circle:   a = centre, r = radius
+//   Arc:      a = centre, r = radius, start_angle/end_angle in degrees, ccw
+//   Text:     a = insertion point, r = height, b.x = rotation in radians,
+//             extra = index into Drawing::texts
+//   Polyline: extra = index into Drawing::polylines
+struct Entity {
+    EntityKind kind = EntityKind::Line;
+    std::uint32_t layer = 0;  // index into Drawing::layers
+    std::uint32_t extra = 0;
+    Point a;
+    Point b;
+    double r = 0;
+
+    double start_angle() const { return b.x; }
+    double end_angle() const { return b.y; }
+    double rotation() const { return b.x; }
+};
+
+class Drawing {
+public:
+    Drawing();
+
+    // Layer "0" (colour 7) always exists at index 0.
+    const std::vector<Layer>& layers() const { return layers_; }
+    std::optional<std::uint32_t> find_layer(const std::string& name) const;
+    // Makes the layer if missing (colour 7) and returns its index.
+    std::uint32_t make_layer(const std::string& name);
+    void set_colour(std::uint32_t layer, int colour);
+    std::uint32_t current_layer() const { return current_; }
+    void set_current_layer(std::uint32_t layer) { current_ = layer; }
+
+    // Entities are stored on the current layer unless a layer is given.
+    void add_line(Point a, Point b);
+    void add_circle(Point centre, double radius);
+    void add_arc(Point centre, double radius, double start_deg, double end_deg);
+    void add_text(Point at, double height, double rotation_rad, TextData text);
+    void add_polyline(PolylineData poly);
+    // Adds an entity read from a file, on the given layer.
+    void add_entity(Entity e, std::uint32_t layer);
+
+    const std::deque<Entity>& entities() const { return entities_; }
+    const TextData& text(const Entity& e) const { return texts_[e.extra]; }
+    const PolylineData& polyline(const Entity& e) const { return polylines_[e.extra]; }
+    std::uint32_t add_text_data(TextData t);
+    std::uint32_t add_polyline_data(PolylineData p);
+
+    Point limmin() const { return limmin_; }
+    Point limmax() const { return limmax_; }
+    void set_limmin(Point p) { limmin_ = p; }
+    void set_limmax(Point p) { limmax_ = p; }
+
+    void clear();
+
+private:
+    std::vector<Layer> layers_;
+    std::uint32_t current_ = 0;
+    std::deque<Entity> entities_;  // deque: no doubling waste at a million lines
+    std::vector<TextData> texts_;
+    std::vector<PolylineData> polylines_;
+    Point limmin_{0, 0, 0};
+    Point limmax_{420, 297, 0};
+};
+
+// Case-insensitive comparison of layer names (ASCII letters only, as the host).
+bool same_name(const std::string& a, const std::string& b);
+
+}  // namespace cadhost

@@ -1,0 +1,56 @@
+/* DOS-style file layer: the applications build Windows paths ("a:INSTALL.DCL",
+   dir + "\TARVOK.DCL"); these calls map them onto the real file system.
+   Drive letters map to directories (the host passes its map to its
+   applications in the environment variable DOSFS_DRIVES); C: is "/" unless
+   mapped; "\" and "/" both separate; names match case-insensitively when the
+   exact name does not exist. */
+#ifndef DOSFS_H
+#define DOSFS_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Environment variable that carries the drive map: "A=/dir;B=/other". */
+#define DOSFS_DRIVES_ENV "DOSFS_DRIVES"
+
+/* Opens a DOS path like fopen. Without "b" in mode the stream is in text
+   mode: reading turns CR LF into LF, writing turns LF into CR LF. */
+FILE *dos_fopen(const char *path, const char *mode);
+
+/* Creates one directory level. Returns 0, or the error class ENOENT, EEXIST,
+   EACCES, or another errno value. */
+int dos_mkdir(const char *path);
+
+/* Renames or removes a file; 0 on success, -1 with errno set otherwise. */
+int dos_rename(const char *from, const char *to);
+int dos_remove(const char *path);
+
+/* The current directory in DOS form ("C:\work\x"), at most size - 1
+   characters; NULL when it does not fit. */
+char *dos_getcwd(char *buf, size_t size);
+
+/* Splits a path into drive ("C:"), directory (with its leading and trailing
+   separators), name and extension (with its dot), like the run-time
+   library's _splitpath. Each part is cut to its buffer's size
+   (DOS_MAX_DRIVE, DOS_MAX_DIR, DOS_MAX_FNAME, DOS_MAX_EXT); a NULL buffer
+   skips that part. */
+#define DOS_MAX_DRIVE 3
+#define DOS_MAX_DIR 256
+#define DOS_MAX_FNAME 256
+#define DOS_MAX_EXT 256
+void dos_splitpath(const char *path, char *drive, char *dir, char *fname,
+                   char *ext);
+
+/* The native path a DOS path names (case-insensitive match applied), at most
+   size - 1 characters; returns 0, or -1 when it does not fit. */
+int dos_native_path(const char *path, char *buf, size_t size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

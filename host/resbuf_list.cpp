@@ -1,0 +1,89 @@
+#include "resbuf_list.h"
+
+#include <cstdlib>
+#include <cstring>
+
+enum rb_value_kind rb_kind(int code)
+{
+    switch (code) {
+    case RTNONE: return RB_NONE;
+    case RTREAL: case RTANG: return RB_REAL;
+    case RTPOINT: case RT3DPOINT: return RB_POINT;
+    case RTSHORT: return RB_SHORT;
+    case RTLONG: return RB_LONG;
+    case RTSTR: case RTDXF0: return RB_STRING;
+    default: break;
+    }
+    // DXF group codes of entity lists.
+    if (code >= 1 && code <= 9) return RB_STRING;
+    if (code >= 10 && code <= 18) return RB_POINT;
+    if (code >= 38 && code <= 59) return RB_REAL;
+    if (code >= 60 && code <= 79) return RB_SHORT;
+    if (code >= 90 && code <= 99) return RB_LONG;
+    return RB_NONE;
+}
+
+struct resbuf *rb_new(int code)
+{
+    struct resbuf *rb = static_cast<struct resbuf *>(std::calloc(1, sizeof(struct resbuf)));
+    if (rb) rb->restype = static_cast<short>(code);
+    return rb;
+}
+
+struct resbuf *rb_vbuild(int rtype, va_list ap, int end_code)
+{
+    struct resbuf *head = nullptr;
+    struct resbuf **tail = &head;
+    for (int code = rtype; code != end_code; code = va_arg(ap, int)) {
+        struct resbuf *rb = rb_new(code);
+        if (!rb) {
+            ads_relrb(head);
+            return nullptr;
+        }
+        *tail = rb;
+        tail = &rb->rbnext;
+        switch (rb_kind(code)) {
+        case RB_REAL: rb->resval.rreal = va_arg(ap, double); break;
+        case RB_POINT: {
+            const double *p = va_arg(ap, const double *);
+            for (int i = 0; i < 3; ++i) rb->resval.rpoint[i] = p[i];
+            break;
+        }
+        case RB_SHORT: rb->resval.rint = static_cast<short>(va_arg(ap, int)); break;
+        case RB_LONG: rb->resval.rlong = va_arg(ap, long); break;
+        case RB_STRING: {
+            const char *s = va_arg(ap, const char *);
+            rb->resval.rstring = strdup(s ? s : "");
+            if (!rb->resval.rstring) {
+                ads_relrb(head);
+                return nullptr;
+            }
+            break;
+        }
+        case RB_NONE:  // unknown code: the value's size is unknown, stop here
+            ads_relrb(head);
+            return nullptr;
+        }
+    }
+    return head;
+}
+
+extern "C" struct resbuf *ads_buildlist(int rtype, ...)
+{
+    va_list ap;
+    va_start(ap, rtype);
+    struct resbuf *list = rb_vbuild(rtype, ap, 0);
+    va_end(ap);
+    return list;
+}
+
+extern "C" int ads_relrb(struct resbuf *rb)
+{
+    while (rb) {
+        struct resbuf *next = rb->rbnext;
+        if (rb_kind(rb->restype) == RB_STRING) std::free(rb->resval.rstring);
+        std::free(rb);
+        rb = next;
+    }
+    return RTNORM;
+}

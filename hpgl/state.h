@@ -1,0 +1,90 @@
+/* The interpreter's state: one record for the life of the loaded program. */
+#ifndef HPGL_STATE_H
+#define HPGL_STATE_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include "ads.h"
+
+/* Bytes read for one instruction before the reader gives up. */
+#define MAX_INSTRUCTION_BYTES (16u * 1024u * 1024u)
+/* First size of the instruction buffer; it grows as an instruction needs. */
+#define INSTRUCTION_START_CAPACITY 512u
+
+#define PE_START_CAPACITY 8192
+#define PE_GROW_STEP 2048
+
+#define LABEL_CAPACITY 512
+
+/* What ended the last instruction the reader stored. */
+enum instruction_end {
+    END_TERMINATOR,  /* ";" */
+    END_LINE,        /* carriage return or line feed */
+    END_FLAG,        /* ":", "<", "=" or ">" (stored) */
+    END_LETTER_PAIR, /* two letters opened the next instruction */
+    END_ETX,         /* end of text, code 3 */
+    END_OTHER,       /* any other byte */
+    END_EOF          /* end of the file */
+};
+
+struct interpreter_state_t {
+    /* reader */
+    char *instruction;           /* mnemonic at 0 and 1, parameters from 2, zero-terminated */
+    size_t instruction_capacity; /* bytes allocated for instruction */
+    size_t instruction_length;
+    size_t chars_read;
+    int comma_allowed;
+    char pending_mnemonic[2];
+    int pending_held;
+    int etx_seen;
+    enum instruction_end ended_by;
+
+    /* pen moves */
+    double pen_position[2];
+    double last_pair[2];
+    int pen_up;
+    int relative_mode;
+    double scale_x, scale_y;
+    ads_point line_start, line_end;
+    int pen_number;
+    int render_mode;
+
+    /* freehand */
+    double deviation;
+    double jitter_x, jitter_y;
+    double stroke_q;  /* q of the last absolute freehand segment */
+
+    /* encoded polylines */
+    unsigned char *pe_buffer;
+    int pe_capacity;
+    int pe_length;
+    int pe_base;
+    int pe_pen_up;
+    int pe_relative;
+    double pe_position[2];
+    uint32_t pe_value_x, pe_value_y;
+    int pe_digit_index;
+    int pe_reading_y;
+    int pe_fraction_bits;  /* from ">": coordinates divided by 2^n */
+
+    /* pens and plot size */
+    uint32_t plot_size_x, plot_size_y;
+
+    /* figures */
+    double circle_radius;
+    double wedge_radius;
+    double rect_size_x, rect_size_y;
+
+    /* labels */
+    double text_height;
+    double text_angle;
+    double char_height;
+    double direction_run, direction_rise;
+    char label_text[LABEL_CAPACITY];
+};
+
+extern struct interpreter_state_t interpreter_state;
+
+#endif
