@@ -49,6 +49,11 @@ void dos_splitpath(const char *path, char *drive, char *dir, char *fname,
    size - 1 characters; returns 0, or -1 when it does not fit. */
 int dos_native_path(const char *path, char *buf, size_t size);
 
+/* The DOS form ("A:\INSTALL.DCL", "C:\tmp\x") of a native path: the drive
+   whose directory holds it (the longest mapping wins), else C: when C: is
+   "/"; returns 0, or -1 when it does not fit or no drive holds it. */
+int dos_from_native(const char *native, char *buf, size_t size);
+
 #ifdef __cplusplus
 }
 #endif
