@@ -1,0 +1,17 @@
+// Pictures of the host's drawing (PNG, SVG or PDF) drawn with cairo.
+#pragma once
+
+#include <string>
+
+#include "drawing.h"
+
+namespace cadhost::preview {
+
+// True when the path ends in .png, .svg or .pdf (any case).
+bool is_preview_path(const std::string& path);
+
+// Draws the drawing fitted to its extents into the file; the format follows the
+// extension. Throws std::runtime_error with the reason on failure.
+void write(const Drawing&, const std::string& path);
+
+}  // namespace cadhost::preview
