@@ -1,0 +1,47 @@
+// The host's drawing commands (as the applications send them through
+// ads_command), entity lists from ads_entmake and the layer table lookup.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drawing.h"
+
+namespace cadhost {
+
+// One token of a host command or one group of an entity list.
+// type: RTSTR, RTREAL, RTPOINT, RTSHORT or RTLONG (host/ads.h); in an entity
+// list a DXF group code, RTDXF0 for group 0. text holds Latin-1 bytes.
+struct Value {
+    int type = 0;
+    double real = 0;
+    Point point;
+    int integer = 0;
+    std::string text;
+};
+
+// What a command or entity list came to; message says why it was refused.
+struct Outcome {
+    bool ok = true;
+    std::string message;
+};
+
+// Whether name is one of the drawing commands served here ("_.LAYER",
+// "_.PLINE", "_.DONUT", "_arc", "_.LIMMAX"), in any case, with or without
+// the "_" and "." prefixes.
+bool is_drawing_command(const std::string& name);
+
+// Runs one drawing command; tokens[0] is its name. A refused command leaves
+// the drawing as it was.
+Outcome run_drawing_command(Drawing& drawing, const std::vector<Value>& tokens);
+
+// Makes one LINE, CIRCLE or TEXT from an entity list (RTDXF0 type first);
+// anything invalid is refused and nothing stored.
+Outcome make_entity(Drawing& drawing, const std::vector<Value>& list);
+
+// The record of a symbol table entry (only "LAYER" is held), or nullopt.
+std::optional<std::vector<Value>> table_search(const Drawing& drawing, const std::string& table,
+                                               const std::string& name);
+
+}  // namespace cadhost
