@@ -1,0 +1,197 @@
+#include "job.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace plt2dxf {
+namespace {
+
+// The plot is linked into the job folder under a short name with a '.', so
+// the importer neither appends ".PLT" nor meets a name too long for it.
+constexpr const char* plot_link_name = "plot.plt";
+// How the host marks an alert block in its transcript.
+constexpr const char* alert_begin = "*** Alert ***";
+constexpr const char* alert_end = "*************";
+
+std::string read_file(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string format_number(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return buf;
+}
+
+// The lines a user would type: the command, the plot in the file dialog,
+// then the options dialog.
+std::string import_script(const Options& o)
+{
+    std::string s = "tarvok\n";
+    s += std::string(plot_link_name) + "\n";
+    if (o.freehand_percent) {
+        s += "fhm\n";
+        s += "sproz=" + std::to_string(*o.freehand_percent) + "\n";
+    }
+    if (o.min_length) s += "mllen=" + std::to_string(*o.min_length) + "\n";
+    if (o.at) {
+        s += "pick_1\n";
+        s += format_number(o.at->first) + "," + format_number(o.at->second) + "\n";
+    }
+    s += "accept\n";
+    return s;
+}
+
+// Alert texts of the transcript, in order.
+std::vector<std::string> alerts_in(const std::string& transcript)
+{
+    std::vector<std::string> out;
+    std::istringstream in(transcript);
+    std::string line, block;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!inside && line.find(alert_begin) != std::string::npos) {
+            inside = true;
+            block.clear();
+        } else if (inside && line.rfind(alert_end, 0) == 0) {
+            inside = false;
+            out.push_back(block);
+        } else if (inside) {
+            if (!block.empty()) block += ' ';
+            block += line;
+        }
+    }
+    return out;
+}
+
+long count_entities(const std::string& dump)
+{
+    long n = 0;
+    for (std::size_t at = dump.find("\"type\":"); at != std::string::npos; at = dump.find("\"type\":", at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+std::optional<Installation> find_installation()
+{
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        std::fprintf(stderr, "plt2dxf: cannot find my own program file: %s\n", ec.message().c_str());
+        return std::nullopt;
+    }
+    Installation inst;
+    fs::path bin = self.parent_path();
+    inst.cadhost = (bin / "cadhost").string();
+    inst.host_dir = (bin.parent_path() / "hostdir").string();
+    if (!fs::exists(inst.cadhost)) {
+        std::fprintf(stderr, "plt2dxf: the CAD host is missing (%s); build the project first\n",
+                     inst.cadhost.c_str());
+        return std::nullopt;
+    }
+    if (!fs::exists(fs::path(inst.host_dir) / "TARVOK.CFG")) {
+        std::fprintf(stderr, "plt2dxf: the importer is not installed in %s; build the 'hostdir' target\n",
+                     inst.host_dir.c_str());
+        return std::nullopt;
+    }
+    return inst;
+}
+
+RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) : job_(std::move(job))
+{
+    std::string tmpl = (fs::temp_directory_path() / "plt2dxf.XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        start_error_ = "cannot make a working folder";
+        return;
+    }
+    work_ = tmpl;
+    std::error_code ec;
+    // The host folder's own files; the installed program folder stays shared.
+    for (const auto& entry : fs::directory_iterator(inst.host_dir, ec))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(work_) / entry.path().filename(), ec);
+    fs::create_symlink(fs::absolute(job_.plot), fs::path(work_) / plot_link_name, ec);
+    if (ec) {
+        start_error_ = "cannot prepare the working folder: " + ec.message();
+        return;
+    }
+    std::ofstream(fs::path(work_) / "import.scr", std::ios::binary) << import_script(opts);
+
+    std::vector<std::string> args = {inst.cadhost, "--cwd", work_, "--support", inst.host_dir,
+                                     "--script", work_ + "/import.scr", "--transcript", work_ + "/transcript.txt",
+                                     "--dump", work_ + "/drawing.json", "--save", fs::absolute(job_.dxf).string()};
+    if (job_.preview) {
+        args.push_back("--preview");
+        args.push_back(fs::absolute(*job_.preview).string());
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        int out = open((work_ + "/host.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        int in = open("/dev/null", O_RDONLY);
+        if (in >= 0) dup2(in, 0);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid_ < 0) start_error_ = "cannot start the host";
+}
+
+RunningJob::~RunningJob()
+{
+    if (!work_.empty() && !keep_) {
+        std::error_code ec;
+        fs::remove_all(work_, ec);
+    }
+}
+
+std::string RunningJob::keep()
+{
+    keep_ = true;
+    return work_;
+}
+
+JobResult RunningJob::finish(int wait_status)
+{
+    JobResult r;
+    if (!start_error_.empty()) {
+        r.message = start_error_;
+        return r;
+    }
+    std::vector<std::string> alerts = alerts_in(read_file(fs::path(work_) / "transcript.txt"));
+    r.entities = count_entities(read_file(fs::path(work_) / "drawing.json"));
+    if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
+        std::string log = read_file(fs::path(work_) / "host.log");
+        r.message = "the host failed: " + (log.empty() ? std::string("no message") : log);
+        while (!r.message.empty() && r.message.back() == '\n') r.message.pop_back();
+        return r;
+    }
+    if (!alerts.empty()) {
+        r.message = alerts.front();
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+}  // namespace plt2dxf

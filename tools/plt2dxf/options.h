@@ -1,0 +1,25 @@
+// The command line of plt2dxf.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plt2dxf {
+
+struct Options {
+    std::optional<std::string> output;   // -o: a file, or a directory for batches
+    std::optional<std::string> preview;  // --preview: likewise
+    std::optional<int> freehand_percent;
+    std::optional<std::pair<double, double>> at;
+    std::optional<int> min_length;
+    int jobs = 1;
+    bool keep_work = false;  // --keep: leave the job folders for inspection
+    std::vector<std::string> plots;
+};
+
+// Parses argv; returns nullopt after printing the reason (or the help, with
+// help_shown set) to stdout/stderr.
+std::optional<Options> parse_options(int argc, char** argv, bool& help_shown);
+
+}  // namespace plt2dxf

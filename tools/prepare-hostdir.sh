@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Prepares BUILD/hostdir as a user's host folder would look after installing
+# the importer: runs the real installer from the diskette folder (drive A:)
+# on an empty autoload list and a menu with the marker the installer patches.
+#   usage: prepare-hostdir.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+dir=$build/hostdir
+rm -rf "$dir"
+mkdir -p "$dir"
+: > "$dir/APPLOAD.DFS"
+cat > "$dir/acad.mnu" <<'MNU'
+***POP1
+[Datei]
+[->Einlesen]
+[DXF-Datei...]^C^Cdxfin
+[<-]
+[Beenden]^C^Cquit
+MNU
+printf 'install\naccept\n' > "$dir/install.scr"
+"$build/bin/cadhost" --cwd "$dir" --drive "A=$build/diskette" --set MENUNAME=acad \
+    --load "$build/bin/install" --script "$dir/install.scr" --transcript "$dir/install.log" >/dev/null
+rm -f "$dir/install.scr"
+for f in TARVOK.CFG tarvok/tarvok.exe tarvok/tarvok.dcl; do
+  if [ ! -e "$dir/$f" ]; then
+    echo "prepare-hostdir: the installer did not produce $f; see $dir/install.log" >&2
+    exit 1
+  fi
+done
