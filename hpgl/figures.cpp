@@ -1,12 +1,122 @@
-/* Circles, arcs, wedges and rectangles. */
+/* Circles, arcs, wedges and rectangles: each becomes one host object at the
+   pen's place, and none of them moves the pen. */
+#include <math.h>
+#include <stdio.h>
+
 #include "handlers.h"
+#include "settings.h"
 
-void current_point(ads_point out) { (void)out; }
+#define FULL_CIRCLE_SWEEP 359.9 /* sweeps this large either way draw a circle */
 
-void draw_circle(void) {}
+/* Where figures and labels are placed: the pen's position in the drawing. */
+void current_point(ads_point out)
+{
+    out[0] = importer_settings.insertion_point[0] + interpreter_state.pen_position[0];
+    out[1] = importer_settings.insertion_point[1] + interpreter_state.pen_position[1];
+    out[2] = 0.0;
+}
 
-void draw_arc(void) {}
+/* Nonzero when X and Y of the point are finite; the host gets nothing else. */
+int point_is_finite(const ads_point p)
+{
+    return isfinite(p[0]) && isfinite(p[1]);
+}
 
-void draw_wedge(void) {}
+static void make_circle(const ads_point centre, double radius)
+{
+    struct resbuf *list;
+    if (!point_is_finite(centre) || !isfinite(radius))
+        return;
+    list = ads_buildlist(RTDXF0, "CIRCLE", 10, centre, 40, radius, 0);
+    ads_entmake(list);
+    ads_relrb(list);
+}
 
-void draw_rectangle(void) {}
+/* CI: a circle of the given radius about the pen. */
+void draw_circle(void)
+{
+    ads_point centre;
+    sscanf(interpreter_state.instruction + parameter_start(), "%lf",
+           &interpreter_state.circle_radius);
+    current_point(centre);
+    make_circle(centre, interpreter_state.circle_radius * interpreter_state.scale_x);
+}
+
+/* AA: an arc from the pen about an absolute centre, or a full circle when the
+   sweep is too large for the host's arc command. */
+void draw_arc(void)
+{
+    double centre_x, centre_y, sweep, tolerance;
+    ads_point start, centre;
+    int count = sscanf(interpreter_state.instruction + parameter_start(), "%lf,%lf,%lf,%lf",
+                       &centre_x, &centre_y, &sweep, &tolerance);
+    if (count < 3)
+        return;
+    current_point(start);
+    centre[0] = importer_settings.insertion_point[0] + centre_x * interpreter_state.scale_x;
+    centre[1] = importer_settings.insertion_point[1] + centre_y * interpreter_state.scale_y;
+    centre[2] = 0.0;
+    if (!point_is_finite(start) || !point_is_finite(centre) || !isfinite(sweep))
+        return;
+    if (sweep > -FULL_CIRCLE_SWEEP && sweep < FULL_CIRCLE_SWEEP) {
+        ads_command(RTSTR, "_arc", RTPOINT, start, RTSTR, "_c", RTPOINT, centre, RTSTR, "_a",
+                    RTREAL, sweep, RTNONE);
+        return;
+    }
+    interpreter_state.circle_radius = ads_distance(start, centre);
+    make_circle(centre, interpreter_state.circle_radius);
+}
+
+/* WG: a filled disc of the wedge's radius about the pen; the angles are not
+   drawn. */
+void draw_wedge(void)
+{
+    double start_angle, sweep;
+    ads_point centre;
+    double outside;
+    sscanf(interpreter_state.instruction + parameter_start(), "%lf,%lf,%lf",
+           &interpreter_state.wedge_radius, &start_angle, &sweep);
+    current_point(centre);
+    outside = interpreter_state.wedge_radius * interpreter_state.scale_x * 2.0;
+    if (!point_is_finite(centre) || !isfinite(outside))
+        return;
+    ads_command(RTSTR, "_.DONUT", RTREAL, 0.0, RTREAL, outside, RTPOINT, centre, RTSTR, "",
+                RTNONE);
+}
+
+/* RR: the filled rectangle from the pen to the signed sizes, drawn as one wide
+   polyline segment on its middle line along the longer side, half as wide as
+   the shorter side. */
+void draw_rectangle(void)
+{
+    ads_point corner, start, end;
+    double width, height, low_x, low_y, half;
+    sscanf(interpreter_state.instruction + parameter_start(), "%lf,%lf",
+           &interpreter_state.rect_size_x, &interpreter_state.rect_size_y);
+    current_point(corner);
+    /* Both sides use the X scale; a negative size lies left of or below the pen. */
+    width = interpreter_state.rect_size_x * interpreter_state.scale_x;
+    height = interpreter_state.rect_size_y * interpreter_state.scale_x;
+    low_x = corner[0] + fmin(width, 0.0);
+    low_y = corner[1] + fmin(height, 0.0);
+    width = fabs(width);
+    height = fabs(height);
+    if (width >= height) {
+        half = height * 0.5;
+        start[0] = low_x;
+        start[1] = low_y + half;
+        end[0] = low_x + width;
+        end[1] = start[1];
+    } else {
+        half = width * 0.5;
+        start[0] = low_x + half;
+        start[1] = low_y;
+        end[0] = start[0];
+        end[1] = low_y + height;
+    }
+    start[2] = end[2] = 0.0;
+    if (!point_is_finite(start) || !point_is_finite(end) || !isfinite(half))
+        return;
+    ads_command(RTSTR, "_.PLINE", RTPOINT, start, RTSTR, "_w", RTREAL, half, RTSTR, "",
+                RTPOINT, end, RTSTR, "", RTNONE);
+}

@@ -41,6 +41,8 @@ void set_plot_size(void);
 
 /* figures.cpp */
 void current_point(ads_point out);
+/* Nonzero when X and Y of the point are finite. */
+int point_is_finite(const ads_point p);
 void draw_circle(void);
 void draw_arc(void);
 void draw_wedge(void);

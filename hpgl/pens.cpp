@@ -1,10 +1,112 @@
-/* Pens, line types and plot size. */
+/* Pens, line types and plot size: every pen and every line type gets a host
+   layer of its own, and PS sets the drawing limits. */
+#include <stdio.h>
+#include <string.h>
+
 #include "handlers.h"
 
-void select_pen(void) {}
+#define LARGEST_SHORT 32767u
+#define LINE_TYPE_NAME_CAPACITY 8 /* "LT_", four characters, terminator */
+#define LINE_TYPE_PREFIX "LT_"
+#define LINE_TYPE_DIGITS 4
+#define PLOT_UNIT 0.025 /* PS converts with the plotter unit itself */
 
-void select_pen_number(unsigned int pen) { (void)pen; }
+static const char layer_table[] = "LAYER";
+static const char limits_message[] =
+    "Limiten an Plotbereich angepasst. Limiten jetzt 0,0,%.2f,%.2f.\n";
 
-void select_line_type(void) {}
+/* The host carries pen numbers as short integers; larger ones cannot be sent. */
+static int pen_fits_short(int pen)
+{
+    return pen >= 0 && (unsigned)pen <= LARGEST_SHORT;
+}
 
-void set_plot_size(void) {}
+/* Nonzero when the host's layer table holds the named layer. */
+static int layer_exists(const char *name)
+{
+    struct resbuf *record = ads_tblsearch(layer_table, name, 0);
+    if (record == NULL)
+        return 0;
+    ads_relrb(record);
+    return 1;
+}
+
+static void set_pen_layer_current(void)
+{
+    ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSHORT, interpreter_state.pen_number,
+                RTSTR, "", RTNONE);
+}
+
+void select_pen(void)
+{
+    unsigned int pen;
+    if (sscanf(interpreter_state.instruction + parameter_start(), "%u", &pen) != 1)
+        pen = 0;
+    select_pen_number(pen);
+}
+
+void select_pen_number(unsigned int pen)
+{
+    char name[16];
+    if (pen == 0)
+        pen = 1;
+    interpreter_state.pen_number = (int)pen;
+    if (pen > LARGEST_SHORT)
+        return;
+    snprintf(name, sizeof name, "%u", pen);
+    if (!layer_exists(name))
+        ads_command(RTSTR, "_.LAYER", RTSTR, "_MA", RTSHORT, (int)pen, RTSTR, "_col",
+                    RTSTR, name, RTSHORT, (int)pen, RTSTR, "", RTNONE);
+    set_pen_layer_current();
+}
+
+/* "LT_" and at most the first four characters of the number, so that the
+   name never outgrows its buffer (line type 12345 gets LT_1234). */
+static void line_type_name(int line_type, char name[LINE_TYPE_NAME_CAPACITY])
+{
+    char digits[16];
+    size_t prefix = strlen(LINE_TYPE_PREFIX);
+    size_t count;
+    snprintf(digits, sizeof digits, "%d", line_type);
+    count = strlen(digits);
+    if (count > LINE_TYPE_DIGITS)
+        count = LINE_TYPE_DIGITS;
+    memcpy(name, LINE_TYPE_PREFIX, prefix);
+    memcpy(name + prefix, digits, count);
+    name[prefix + count] = '\0';
+}
+
+void select_line_type(void)
+{
+    int line_type, pattern_length, mode;
+    char name[LINE_TYPE_NAME_CAPACITY];
+    int count = sscanf(interpreter_state.instruction + parameter_start(), "%d,%d,%d",
+                       &line_type, &pattern_length, &mode);
+    int pen_sendable = pen_fits_short(interpreter_state.pen_number);
+    /* Real files write LT2; as often as LT2,4,1;: any number selects the line type. */
+    if (count < 1) {
+        if (pen_sendable)
+            set_pen_layer_current();
+        return;
+    }
+    line_type_name(line_type, name);
+    if (!layer_exists(name)) {
+        if (!pen_sendable)
+            return; /* the new layer's colour cannot be sent */
+        ads_command(RTSTR, "_.LAYER", RTSTR, "_MA", RTSTR, name, RTSTR, "_col", RTSHORT,
+                    interpreter_state.pen_number, RTSTR, name, RTSTR, "", RTNONE);
+    }
+    ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSTR, name, RTSTR, "", RTNONE);
+}
+
+void set_plot_size(void)
+{
+    ads_point limit;
+    sscanf(interpreter_state.instruction + parameter_start(), "%u,%u",
+           &interpreter_state.plot_size_x, &interpreter_state.plot_size_y);
+    limit[0] = (int32_t)interpreter_state.plot_size_x * PLOT_UNIT;
+    limit[1] = (int32_t)interpreter_state.plot_size_y * PLOT_UNIT;
+    limit[2] = 0.0;
+    ads_command(RTSTR, "_.LIMMAX", RTPOINT, limit, RTNONE);
+    ads_printf(limits_message, limit[0], limit[1]);
+}
