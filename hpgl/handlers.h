@@ -7,7 +7,8 @@
 #include "state.h"
 
 /* reader.cpp: reads the next instruction into interpreter_state; returns 0
-   when an instruction is ready, -1 at the length limit (alert shown). */
+   when an instruction is ready, -1 at the length limit or when the buffer
+   cannot grow (alert shown). */
 int read_instruction(FILE *plot);
 
 /* Where a handler's parameter scan starts: 3 when position 2 holds the
@@ -32,6 +33,18 @@ int draw_encoded_polyline(FILE *plot);
 int grow_pe_buffer(int n);
 int32_t int_power(int32_t base, int exponent);
 void emit_pe_point(void);
+
+/* encoded.cpp: the steps that both forms of emit_pe_point share: start the
+   pair (its scaled values, line_start at pe_position), move pe_position by a
+   relative pair (line_end follows it), and finish the pair. */
+void begin_pe_point(double *dx, double *dy);
+void advance_pe_position(double dx, double dy);
+void end_pe_point(void);
+
+/* encoded.cpp: the allocator of the interpreter's growing buffers (tests
+   replace it to make an allocation fail), and the alert when it fails. */
+extern void *(*hpgl_realloc)(void *block, size_t size);
+void alert_out_of_memory(void);
 
 /* pens.cpp */
 void select_pen(void);

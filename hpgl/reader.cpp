@@ -1,0 +1,153 @@
+/* The instruction reader: cuts the plot stream into instructions, knowing no
+   mnemonics, only the class of every byte. */
+#include <stdio.h>
+
+#include "handlers.h"
+
+static const char too_long_alert[] = "Keine HPGL/HPGL II - Datei ! \n";
+
+enum byte_class {
+    CLASS_OTHER,      /* ends the instruction, not stored */
+    CLASS_SEPARATOR,  /* space or comma */
+    CLASS_KEPT,       /* digit, "-" or "." */
+    CLASS_LETTER,     /* kept, and counts for the letter-pair rule */
+    CLASS_FLAG,       /* stored, then ends the instruction */
+    CLASS_ETX,        /* end of text */
+    CLASS_TERMINATOR, /* ";" */
+    CLASS_LINE        /* carriage return or line feed */
+};
+
+struct byte_classes {
+    unsigned char of[256];
+};
+
+static constexpr struct byte_classes make_byte_classes(void)
+{
+    struct byte_classes t = {};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t.of[c] = CLASS_LETTER;
+    for (int c = 'a'; c <= 'z'; ++c)
+        t.of[c] = CLASS_LETTER;
+    for (int c = '0'; c <= '9'; ++c)
+        t.of[c] = CLASS_KEPT;
+    t.of[(unsigned char)'-'] = CLASS_KEPT;
+    t.of[(unsigned char)'.'] = CLASS_KEPT;
+    t.of[(unsigned char)' '] = CLASS_SEPARATOR;
+    t.of[(unsigned char)','] = CLASS_SEPARATOR;
+    t.of[(unsigned char)':'] = CLASS_FLAG;
+    t.of[(unsigned char)'<'] = CLASS_FLAG;
+    t.of[(unsigned char)'='] = CLASS_FLAG;
+    t.of[(unsigned char)'>'] = CLASS_FLAG;
+    t.of[3] = CLASS_ETX;
+    t.of[(unsigned char)';'] = CLASS_TERMINATOR;
+    t.of[13] = CLASS_LINE;
+    t.of[10] = CLASS_LINE;
+    return t;
+}
+
+static constexpr struct byte_classes classes = make_byte_classes();
+
+/* The most the buffer ever holds: the pending letters, every byte read and
+   the terminating zero. */
+static const size_t largest_instruction = MAX_INSTRUCTION_BYTES + 3;
+
+/* Makes room for at least `needed` bytes, doubling so that long
+   instructions cost linear time; 0, or -1 with the alert shown. */
+static int reserve_instruction(size_t needed)
+{
+    struct interpreter_state_t *s = &interpreter_state;
+    if (needed <= s->instruction_capacity)
+        return 0;
+    size_t capacity = s->instruction_capacity ? s->instruction_capacity : INSTRUCTION_START_CAPACITY;
+    while (capacity < needed)
+        capacity *= 2;
+    if (capacity > largest_instruction)
+        capacity = largest_instruction;
+    char *grown = (char *)hpgl_realloc(s->instruction, capacity);
+    if (grown == NULL) {
+        alert_out_of_memory();
+        return -1;
+    }
+    s->instruction = grown;
+    s->instruction_capacity = capacity;
+    return 0;
+}
+
+static int is_letter(char c)
+{
+    return classes.of[(unsigned char)c] == CLASS_LETTER;
+}
+
+int read_instruction(FILE *plot)
+{
+    struct interpreter_state_t *s = &interpreter_state;
+    if (reserve_instruction(INSTRUCTION_START_CAPACITY) != 0)
+        return -1;
+    size_t length = 0;
+    s->chars_read = 0;
+    s->comma_allowed = 1;
+    s->etx_seen = 0;
+    if (s->pending_held) {
+        s->instruction[0] = s->pending_mnemonic[0];
+        s->instruction[1] = s->pending_mnemonic[1];
+        length = 2;
+        s->pending_held = 0;
+    }
+    char *buffer = s->instruction;
+    enum instruction_end end;
+    for (;;) {
+        int c = getc_unlocked(plot);
+        if (c == EOF) {
+            end = END_EOF;
+            break;
+        }
+        if (++s->chars_read > MAX_INSTRUCTION_BYTES) {
+            s->instruction_length = length;
+            buffer[length] = '\0';
+            ads_alert(too_long_alert);
+            return -1;
+        }
+        unsigned char kind = classes.of[c];
+        if (kind == CLASS_SEPARATOR) {
+            if (!s->comma_allowed)
+                continue;
+            c = ',';
+            s->comma_allowed = 0;
+        } else if (kind == CLASS_KEPT || kind == CLASS_LETTER) {
+            s->comma_allowed = 1;
+        } else if (kind != CLASS_FLAG) {
+            end = kind == CLASS_ETX          ? END_ETX
+                  : kind == CLASS_TERMINATOR ? END_TERMINATOR
+                  : kind == CLASS_LINE       ? END_LINE
+                                             : END_OTHER;
+            s->etx_seen = kind == CLASS_ETX;
+            break;
+        }
+        if (length + 2 > s->instruction_capacity) {
+            if (reserve_instruction(length + 2) != 0)
+                return -1;
+            buffer = s->instruction;
+        }
+        buffer[length++] = (char)c;
+        if (kind == CLASS_FLAG) {
+            end = END_FLAG;
+            break;
+        }
+        if (kind == CLASS_LETTER && length >= 3 && is_letter(buffer[length - 2])) {
+            s->pending_mnemonic[0] = buffer[length - 2];
+            s->pending_mnemonic[1] = buffer[length - 1];
+            s->pending_held = 1;
+            end = END_LETTER_PAIR;
+            break;
+        }
+    }
+    buffer[length] = '\0';
+    s->instruction_length = length;
+    s->ended_by = end;
+    return 0;
+}
+
+size_t parameter_start(void)
+{
+    return interpreter_state.instruction_length > 2 && interpreter_state.instruction[2] == ',' ? 3 : 2;
+}
