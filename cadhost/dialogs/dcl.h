@@ -36,6 +36,8 @@ public:
     // Loads a DCL file; returns an id >= 0, or a negative id with a message
     // ("FILE:LINE: problem") in error when the file is missing or does not parse.
     int load(const std::string& native_path, std::string& error);
+    // Loads DCL source text held in memory, named file_label in messages.
+    int load_text(const std::string& file_label, const std::string& text, std::string& error);
     bool unload(int id);
     // Creates a dialog from a loaded file; returns a handle > 0, or 0 when the
     // file lacks the dialog (error says so).
