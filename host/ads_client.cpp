@@ -1,0 +1,240 @@
+// The application side of the link: connecting to the host, waiting for its
+// requests in ads_link, and the round trip of every ads_* call.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "client.h"
+#include "resbuf_list.h"
+
+namespace {
+
+constexpr const char* not_in_host_msg =
+    "%s: this is an ADS application and must be started by the CAD host.\n";
+constexpr const char* no_channel_msg = "%s: cannot connect to the CAD host: %s\n";
+
+struct LinkState {
+    std::unique_ptr<channel::Channel> ch;
+    pid_t host_pid = 0;
+    bool in_request = false;  // the host waits for this process
+    bool broken = false;      // the host is gone or spoke nonsense
+    int request = 0;          // code of the request being served
+    int funcode = -1;         // function code of the last RQSUBR
+    std::map<int, int (*)(void)> handlers;
+};
+
+LinkState& link_state()
+{
+    static LinkState s;
+    return s;
+}
+
+bool host_alive()
+{
+    LinkState& s = link_state();
+    return getppid() == s.host_pid && kill(s.host_pid, 0) == 0;
+}
+
+bool wait_for_host()
+{
+    LinkState& s = link_state();
+    if (!s.ch->wait(channel::app_side, host_alive)) s.broken = true;
+    return !s.broken;
+}
+
+void send_reply(int status)
+{
+    LinkState& s = link_state();
+    channel::Writer out(s.ch->buffer(), channel::buffer_size);
+    out.u32(channel::msg_reply);
+    out.i32(status);
+    s.in_request = false;
+    s.ch->send(out.size(), channel::host_side);
+}
+
+}  // namespace
+
+namespace client {
+
+channel::Writer begin_call(channel::Op op)
+{
+    LinkState& s = link_state();
+    if (!s.ch || s.broken || !s.in_request) {
+        channel::Writer refused(nullptr, 0);
+        refused.u32(0);  // overflows: never sent
+        return refused;
+    }
+    channel::Writer out(s.ch->buffer(), channel::buffer_size);
+    out.u32(channel::msg_call);
+    out.u32(op);
+    return out;
+}
+
+Message finish_call(const channel::Writer& out)
+{
+    LinkState& s = link_state();
+    if (!out.ok() || !s.ch || s.broken) return {0, channel::Reader(nullptr, 0)};
+    s.ch->send(out.size(), channel::host_side);
+    if (!wait_for_host()) return {0, channel::Reader(nullptr, 0)};
+    channel::Reader in(s.ch->buffer(), s.ch->length());
+    std::uint32_t kind = in.u32();
+    if (!in.ok()) kind = 0;
+    return {kind, in};
+}
+
+int call_result(const channel::Writer& out, channel::Reader* rest)
+{
+    Message m = finish_call(out);
+    if (m.kind != channel::msg_answer) return RTERROR;
+    int rc = m.in.i32();
+    if (!m.in.ok()) return RTERROR;
+    if (rest) *rest = m.in;
+    return rc;
+}
+
+bool write_value(channel::Writer& out, const struct resbuf& rb)
+{
+    out.i32(rb.restype);
+    switch (rb_kind(rb.restype)) {
+    case RB_REAL: out.f64(rb.resval.rreal); return true;
+    case RB_POINT:
+        for (double v : rb.resval.rpoint) out.f64(v);
+        return true;
+    case RB_SHORT: out.i32(rb.resval.rint); return true;
+    case RB_LONG: out.i64(rb.resval.rlong); return true;
+    case RB_STRING: out.bytes(rb.resval.rstring ? rb.resval.rstring : ""); return true;
+    case RB_NONE: break;
+    }
+    return false;
+}
+
+bool read_value_into(channel::Reader& in, struct resbuf& rb)
+{
+    int type = in.i32();
+    rb.restype = static_cast<short>(type);
+    switch (rb_kind(type)) {
+    case RB_REAL: rb.resval.rreal = in.f64(); break;
+    case RB_POINT:
+        for (double& v : rb.resval.rpoint) v = in.f64();
+        break;
+    case RB_SHORT: rb.resval.rint = static_cast<short>(in.i32()); break;
+    case RB_LONG: rb.resval.rlong = static_cast<long>(in.i64()); break;
+    case RB_STRING: {
+        std::string_view text = in.bytes();
+        if (!in.ok()) return false;
+        rb.resval.rstring = strndup(text.data(), text.size());
+        return rb.resval.rstring != nullptr;
+    }
+    case RB_NONE: return false;
+    }
+    return in.ok();
+}
+
+struct resbuf* read_value(channel::Reader& in)
+{
+    struct resbuf* rb = rb_new(RTNONE);
+    if (rb && !read_value_into(in, *rb)) {
+        ads_relrb(rb);  // a string not read is still null
+        return nullptr;
+    }
+    return rb;
+}
+
+void copy_text(channel::Reader& in, char* result, std::size_t max)
+{
+    std::string_view text = in.bytes();
+    std::size_t n = text.size() < max ? text.size() : max;
+    std::memcpy(result, text.data(), n);
+    result[n] = '\0';
+}
+
+}  // namespace client
+
+extern "C" int ads_init(int argc, char* argv[])
+{
+    const char* self = argc > 0 && argv && argv[0] ? argv[0] : "application";
+    const char* fd_text = std::getenv(channel::fd_env);
+    const char* pid_text = std::getenv(channel::host_pid_env);
+    if (!fd_text || !pid_text) {
+        std::fprintf(stderr, not_in_host_msg, self);
+        std::exit(1);
+    }
+    LinkState& s = link_state();
+    std::string error;
+    s.ch = channel::Channel::attach(std::atoi(fd_text), error);
+    if (!s.ch) {
+        std::fprintf(stderr, no_channel_msg, self, error.c_str());
+        std::exit(1);
+    }
+    s.host_pid = static_cast<pid_t>(std::atol(pid_text));
+    s.ch->mark_connected();
+    return RTNORM;
+}
+
+extern "C" int ads_link(int cbc)
+{
+    LinkState& s = link_state();
+    if (!s.ch || s.broken) return RTERROR;
+    if (s.in_request) {
+        send_reply(cbc);
+        if (s.request == RQQUIT) std::exit(0);  // the host ends this process
+    }
+    for (;;) {
+        if (!wait_for_host()) return RTERROR;
+        channel::Reader in(s.ch->buffer(), s.ch->length());
+        std::uint32_t kind = in.u32();
+        int code = in.i32();
+        int funcode = in.i32();
+        if (!in.ok() || kind != channel::msg_request) {
+            s.broken = true;
+            return RTERROR;
+        }
+        s.in_request = true;
+        s.request = code;
+        if (code != RQSUBR) return code;
+        s.funcode = funcode;
+        auto handler = s.handlers.find(funcode);
+        if (handler == s.handlers.end()) return code;
+        int status = handler->second();
+        send_reply(status == RSERR ? RSERR : RSRSLT);
+    }
+}
+
+extern "C" int ads_defun(const char* sname, short funcno)
+{
+    channel::Writer out = client::begin_call(channel::op_defun);
+    out.bytes(sname ? sname : "");
+    out.i32(funcno);
+    return client::call_result(out);
+}
+
+// A null handler removes the function code's handler again.
+extern "C" int ads_regfunc(int (*fhdl)(void), int fcode)
+{
+    LinkState& s = link_state();
+    if (fhdl)
+        s.handlers[fcode] = fhdl;
+    else
+        s.handlers.erase(fcode);
+    return RTNORM;
+}
+
+extern "C" int ads_undef(const char* sname, short funcno)
+{
+    channel::Writer out = client::begin_call(channel::op_undef);
+    out.bytes(sname ? sname : "");
+    out.i32(funcno);
+    return client::call_result(out);
+}
+
+extern "C" int ads_getfuncode(void) { return link_state().funcode; }
+
+extern "C" int ads_retvoid(void)
+{
+    return client::call_result(client::begin_call(channel::op_retvoid));
+}

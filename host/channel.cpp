@@ -1,0 +1,193 @@
+#include "channel.h"
+
+#include <linux/futex.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace channel {
+
+struct Region {
+    alignas(64) std::atomic<std::uint32_t> turn;
+    std::atomic<std::uint32_t> sleepers;  // sides inside futex_wait; send wakes only then
+    std::atomic<std::uint32_t> length;
+    std::atomic<std::uint32_t> connected;
+    alignas(64) unsigned char data[buffer_size];
+};
+
+namespace {
+
+constexpr long spin_ns = 50'000;            // a call usually comes back well within this
+constexpr long sleep_ns = 50'000'000;       // how often a sleeping side looks at its peer
+
+long now_ns()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1'000'000'000L + ts.tv_nsec;
+}
+
+void cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+std::uint32_t* word(std::atomic<std::uint32_t>& a)
+{
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+    return reinterpret_cast<std::uint32_t*>(&a);
+}
+
+// true when the wait ended by timeout
+bool futex_wait(std::atomic<std::uint32_t>& a, std::uint32_t expected)
+{
+    timespec ts{0, sleep_ns};
+    long r = syscall(SYS_futex, word(a), FUTEX_WAIT, expected, &ts, nullptr, 0);
+    return r == -1 && errno == ETIMEDOUT;
+}
+
+void futex_wake(std::atomic<std::uint32_t>& a)
+{
+    syscall(SYS_futex, word(a), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+}
+
+Region* map_region(int fd, std::string& error)
+{
+    void* p = mmap(nullptr, sizeof(Region), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) {
+        error = std::string("cannot map the channel: ") + std::strerror(errno);
+        return nullptr;
+    }
+    return static_cast<Region*>(p);
+}
+
+}  // namespace
+
+std::unique_ptr<Channel> Channel::create(std::string& error)
+{
+    int fd = memfd_create("ads-channel", MFD_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("cannot create the channel: ") + std::strerror(errno);
+        return nullptr;
+    }
+    if (ftruncate(fd, sizeof(Region)) != 0) {
+        error = std::string("cannot size the channel: ") + std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    Region* r = map_region(fd, error);
+    if (!r) {
+        close(fd);
+        return nullptr;
+    }
+    new (r) Region{};  // zero-filled memory is a valid start: host's turn, nothing sent
+    return std::unique_ptr<Channel>(new Channel(fd, r));
+}
+
+std::unique_ptr<Channel> Channel::attach(int fd, std::string& error)
+{
+    off_t size = lseek(fd, 0, SEEK_END);
+    if (size < static_cast<off_t>(sizeof(Region))) {
+        error = "the inherited channel is missing or too small";
+        return nullptr;
+    }
+    Region* r = map_region(fd, error);
+    if (!r) return nullptr;
+    return std::unique_ptr<Channel>(new Channel(fd, r));
+}
+
+Channel::~Channel()
+{
+    munmap(region_, sizeof(Region));
+    close(fd_);
+}
+
+unsigned char* Channel::buffer() { return region_->data; }
+
+std::size_t Channel::length() const
+{
+    std::size_t n = region_->length.load(std::memory_order_relaxed);
+    return n <= buffer_size ? n : 0;  // the peer is not trusted
+}
+
+void Channel::mark_connected() { region_->connected.store(1); }
+bool Channel::connected() const { return region_->connected.load() != 0; }
+
+void Channel::send(std::size_t n, Side to)
+{
+    region_->length.store(static_cast<std::uint32_t>(n), std::memory_order_relaxed);
+    region_->turn.store(to, std::memory_order_seq_cst);
+    if (region_->sleepers.load(std::memory_order_seq_cst) != 0) futex_wake(region_->turn);
+}
+
+bool Channel::wait(Side me, const std::function<bool()>& watch)
+{
+    std::atomic<std::uint32_t>& turn = region_->turn;
+    const long spin_end = now_ns() + spin_ns;
+    for (unsigned i = 1;; ++i) {
+        if (turn.load(std::memory_order_acquire) == me) return true;
+        cpu_relax();
+        if (i % 64 == 0 && now_ns() > spin_end) break;
+    }
+    const std::uint32_t other = me == host_side ? app_side : host_side;
+    for (;;) {
+        region_->sleepers.fetch_add(1, std::memory_order_seq_cst);
+        bool timed_out = false;
+        if (turn.load(std::memory_order_seq_cst) != me) timed_out = futex_wait(turn, other);
+        region_->sleepers.fetch_sub(1, std::memory_order_seq_cst);
+        if (turn.load(std::memory_order_acquire) == me) return true;
+        if (timed_out && !watch()) return false;
+    }
+}
+
+void Writer::raw(const void* p, std::size_t n)
+{
+    if (overflow_ || n > cap_ - pos_) {
+        overflow_ = true;
+        return;
+    }
+    std::memcpy(buf_ + pos_, p, n);
+    pos_ += n;
+}
+
+void Writer::bytes(std::string_view s)
+{
+    if (s.size() > cap_) {
+        overflow_ = true;
+        return;
+    }
+    u32(static_cast<std::uint32_t>(s.size()));
+    raw(s.data(), s.size());
+}
+
+void Reader::raw(void* p, std::size_t n)
+{
+    if (bad_ || n > len_ - pos_) {
+        bad_ = true;
+        return;
+    }
+    std::memcpy(p, buf_ + pos_, n);
+    pos_ += n;
+}
+
+std::string_view Reader::bytes()
+{
+    std::uint32_t n = u32();
+    if (bad_ || n > len_ - pos_) {
+        bad_ = true;
+        return {};
+    }
+    std::string_view s(reinterpret_cast<const char*>(buf_ + pos_), n);
+    pos_ += n;
+    return s;
+}
+
+}  // namespace channel

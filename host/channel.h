@@ -1,0 +1,141 @@
+// The channel between the host and one application process: a shared-memory
+// region (an inherited memfd) holding one message buffer and a futex word that
+// says whose turn it is. Exactly one message is outstanding at a time: the
+// side whose turn it is reads the message in the buffer and writes the next.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace channel {
+
+// Environment variables through which a child application finds its host.
+inline constexpr const char* fd_env = "ADS_CHANNEL_FD";
+inline constexpr const char* host_pid_env = "ADS_HOST_PID";
+
+// Generous: a message of this size or more is refused by the writer.
+inline constexpr std::size_t buffer_size = std::size_t{1} << 20;
+
+enum Side : std::uint32_t { host_side = 0, app_side = 1 };
+
+// First word of every message.
+enum Kind : std::uint32_t {
+    msg_request = 1,  // host -> app: request code, function code
+    msg_answer = 2,   // host -> app: the result of a call
+    msg_action = 3,   // host -> app: run a tile action (handle, key, value, reason)
+    msg_call = 10,    // app -> host: op code and arguments
+    msg_reply = 11,   // app -> host: reply status of the request being served
+};
+
+// Second word of a call: which ads_* operation.
+enum Op : std::uint32_t {
+    op_defun = 1,
+    op_undef,
+    op_retvoid,
+    op_command,
+    op_entmake,
+    op_tblsearch,
+    op_getvar,
+    op_setvar,
+    op_findfile,
+    op_getfiled,
+    op_getstring,
+    op_getint,
+    op_getpoint,
+    op_print,
+    op_alert,
+    op_fail,
+    op_load_dialog,
+    op_unload_dialog,
+    op_new_dialog,
+    op_start_dialog,
+    op_done_dialog,
+    op_action_tile,
+    op_set_tile,
+    op_get_tile,
+    op_action_done,  // a tile action has returned; answered like op_start_dialog
+};
+
+struct Region;
+
+// One side's view of the shared region. The host creates it, the child
+// application attaches to the inherited descriptor.
+class Channel {
+public:
+    // A new region; nullptr with a reason in error when it cannot be made.
+    static std::unique_ptr<Channel> create(std::string& error);
+    // The region behind an inherited descriptor.
+    static std::unique_ptr<Channel> attach(int fd, std::string& error);
+    ~Channel();
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    int fd() const { return fd_; }
+    unsigned char* buffer();
+    // Length of the message in the buffer, never above buffer_size.
+    std::size_t length() const;
+
+    // The application says it has connected; the host asks whether it has.
+    void mark_connected();
+    bool connected() const;
+
+    // Passes the turn to the other side with a message of n bytes.
+    void send(std::size_t n, Side to);
+    // Waits until it is me's turn: spins briefly, then sleeps with a timeout
+    // and asks watch() on every timeout; false when watch() gives up.
+    bool wait(Side me, const std::function<bool()>& watch);
+
+private:
+    Channel(int fd, Region* region) : fd_(fd), region_(region) {}
+    int fd_;
+    Region* region_;
+};
+
+// Appends values to a message; a message that would not fit is marked
+// overflowed and must not be sent.
+class Writer {
+public:
+    Writer(unsigned char* buf, std::size_t capacity) : buf_(buf), cap_(capacity) {}
+    void u32(std::uint32_t v) { raw(&v, sizeof v); }
+    void i32(std::int32_t v) { raw(&v, sizeof v); }
+    void i64(std::int64_t v) { raw(&v, sizeof v); }
+    void f64(double v) { raw(&v, sizeof v); }
+    // Length and bytes.
+    void bytes(std::string_view s);
+    bool ok() const { return !overflow_; }
+    std::size_t size() const { return pos_; }
+
+private:
+    void raw(const void* p, std::size_t n);
+    unsigned char* buf_;
+    std::size_t cap_;
+    std::size_t pos_ = 0;
+    bool overflow_ = false;
+};
+
+// Takes values from a received message; reading past its end yields zeros
+// and marks the reader bad, so a malformed message is never trusted.
+class Reader {
+public:
+    Reader(const unsigned char* buf, std::size_t length) : buf_(buf), len_(length) {}
+    std::uint32_t u32() { std::uint32_t v = 0; raw(&v, sizeof v); return v; }
+    std::int32_t i32() { std::int32_t v = 0; raw(&v, sizeof v); return v; }
+    std::int64_t i64() { std::int64_t v = 0; raw(&v, sizeof v); return v; }
+    double f64() { double v = 0; raw(&v, sizeof v); return v; }
+    // The bytes stay in the buffer: copy them before the next message.
+    std::string_view bytes();
+    bool ok() const { return !bad_; }
+
+private:
+    void raw(void* p, std::size_t n);
+    const unsigned char* buf_;
+    std::size_t len_;
+    std::size_t pos_ = 0;
+    bool bad_ = false;
+};
+
+}  // namespace channel

@@ -1,0 +1,39 @@
+// Internals of the client library shared by its sources: the link state and
+// the call round trip over the channel.
+#pragma once
+
+#include <cstdint>
+
+#include "ads.h"
+#include "channel.h"
+
+namespace client {
+
+// A message the host sent back for a call; kind 0 when the link is lost or
+// the call could not be sent.
+struct Message {
+    std::uint32_t kind;
+    channel::Reader in;
+};
+
+// Starts a call of op in the channel's buffer; the caller appends arguments.
+// Calls outside a request (or on a lost link) give a writer that is not ok.
+channel::Writer begin_call(channel::Op op);
+// Sends the call and waits for the host's message.
+Message finish_call(const channel::Writer& out);
+// Sends the call and takes the result code the answer starts with (RTERROR
+// when the call failed); the reader is left after it.
+int call_result(const channel::Writer& out, channel::Reader* rest = nullptr);
+
+// One value of a result buffer or argument list, as it crosses the channel.
+// false for a type whose value is unknown.
+bool write_value(channel::Writer& out, const struct resbuf& rb);
+// Reads one value into a fresh node; nullptr when the message is bad.
+struct resbuf* read_value(channel::Reader& in);
+// Copies a received value into rb (strings malloc'd); false when bad.
+bool read_value_into(channel::Reader& in, struct resbuf& rb);
+
+// Copies at most max characters of text into result and ends it.
+void copy_text(channel::Reader& in, char* result, std::size_t max);
+
+}  // namespace client
