@@ -1,0 +1,559 @@
+// DOS paths onto the real file system, and text-mode streams that keep
+// CR LF line ends on disk.
+#include "dosfs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool is_separator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+char upper_ascii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+bool same_name_nocase(const std::string& a, const char* b)
+{
+    std::size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+    return true;
+}
+
+bool has_drive(const char* path)
+{
+    unsigned char c = static_cast<unsigned char>(path[0]);
+    return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':';
+}
+
+std::string native_cwd()
+{
+    std::vector<char> buf(PATH_MAX);
+    while (getcwd(buf.data(), buf.size()) == nullptr) {
+        if (errno != ERANGE) return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+// Makes a native path absolute and removes ".", ".." and doubled "/".
+std::string normalise_native(const std::string& path)
+{
+    std::string full = (!path.empty() && path[0] == '/') ? path : native_cwd() + "/" + path;
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i < full.size()) {
+        std::size_t j = full.find('/', i);
+        if (j == std::string::npos) j = full.size();
+        std::string part = full.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+// Drive letter -> native directory, from the environment at each call so
+// that a changed map is seen at once.
+struct DriveMap {
+    std::array<std::string, 26> dirs;  // empty: not mapped
+
+    static DriveMap from_environment()
+    {
+        DriveMap map;
+        const char* env = std::getenv(DOSFS_DRIVES_ENV);
+        std::string text = env ? env : "";
+        std::size_t i = 0;
+        while (i < text.size()) {
+            std::size_t j = text.find(';', i);
+            if (j == std::string::npos) j = text.size();
+            std::string entry = text.substr(i, j - i);
+            if (entry.size() >= 3 && entry[1] == '=') {
+                char letter = upper_ascii(entry[0]);
+                if (letter >= 'A' && letter <= 'Z')
+                    map.dirs[letter - 'A'] = normalise_native(entry.substr(2));
+            }
+            i = j + 1;
+        }
+        return map;
+    }
+
+    std::optional<std::string> root(char letter) const
+    {
+        letter = upper_ascii(letter);
+        if (letter < 'A' || letter > 'Z') return std::nullopt;
+        const std::string& dir = dirs[letter - 'A'];
+        if (!dir.empty()) return dir;
+        if (letter == 'C') return std::string("/");
+        return std::nullopt;
+    }
+};
+
+bool is_under(const std::string& path, const std::string& dir)
+{
+    if (dir == "/") return true;
+    return path.size() >= dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+           (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+std::string real_or_same(const std::string& path)
+{
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+struct DosForm {
+    char letter = 0;
+    std::string root;  // the drive's native directory
+    std::string rest;  // the part below it, native separators
+};
+
+std::optional<DosForm> match_drive(const DriveMap& map, const std::string& path, bool real)
+{
+    std::optional<DosForm> best;
+    for (int d = 0; d < 26; ++d) {
+        if (map.dirs[d].empty()) continue;
+        std::string dir = real ? real_or_same(map.dirs[d]) : map.dirs[d];
+        if (!is_under(path, dir)) continue;
+        if (best && best->root.size() >= dir.size()) continue;
+        best = DosForm{static_cast<char>('A' + d), dir, ""};
+    }
+    return best;
+}
+
+// Which drive holds a native path: the longest mapping, else C: when C: is "/".
+std::optional<DosForm> dos_form_of(const DriveMap& map, const std::string& native)
+{
+    std::string path = normalise_native(native);
+    std::optional<DosForm> found = match_drive(map, path, false);
+    if (!found) {
+        path = real_or_same(path);
+        found = match_drive(map, path, true);
+    }
+    if (!found && map.dirs['C' - 'A'].empty()) found = DosForm{'C', "/", ""};
+    if (!found) return std::nullopt;
+    found->rest = found->root == "/" ? path : path.substr(found->root.size());
+    return found;
+}
+
+std::string dos_text(const DosForm& form)
+{
+    std::string out{form.letter, ':'};
+    for (char c : form.rest) out += c == '/' ? '\\' : c;
+    if (out.size() == 2) out += '\\';
+    return out;
+}
+
+// A DOS path resolved to a native one.
+struct Resolved {
+    bool ok = false;          // false: no such drive, or an empty path
+    std::string native;
+    std::vector<std::string> components;  // the DOS names as given
+};
+
+// The entry of dir whose name matches name case-insensitively; the
+// smallest such name when several do, so that the choice is stable.
+std::optional<std::string> find_nocase(const std::string& dir, const std::string& name)
+{
+    DIR* d = opendir(dir.c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* e = readdir(d)) {
+        if (!same_name_nocase(name, e->d_name)) continue;
+        if (!best || std::strcmp(e->d_name, best->c_str()) < 0) best = e->d_name;
+    }
+    closedir(d);
+    return best;
+}
+
+std::string join(const std::string& dir, const std::string& name)
+{
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+Resolved resolve(const char* path)
+{
+    Resolved r;
+    if (!path || !*path) return r;
+    DriveMap map = DriveMap::from_environment();
+    std::string cwd = native_cwd();
+    std::optional<DosForm> cwd_form = dos_form_of(map, cwd);
+
+    const char* p = path;
+    std::string base;
+    std::string floor;  // ".." stops here
+    if (has_drive(p)) {
+        std::optional<std::string> root = map.root(p[0]);
+        if (!root) return r;
+        floor = *root;
+        p += 2;
+        // "A:name" is relative to the drive's current directory: the
+        // process's own when it lies on that drive, else the drive's root.
+        bool cwd_on_drive = cwd_form && cwd_form->letter == upper_ascii(path[0]);
+        base = (!is_separator(*p) && cwd_on_drive) ? cwd : floor;
+    } else {
+        floor = cwd_form ? cwd_form->root : std::string("/");
+        base = is_separator(*p) ? floor : cwd;
+    }
+
+    std::string current = base;
+    bool exists = true;  // once a component is missing, none below can match
+    while (*p) {
+        while (is_separator(*p)) ++p;
+        const char* end = p;
+        while (*end && !is_separator(*end)) ++end;
+        if (end == p) break;
+        std::string name(p, end);
+        p = end;
+        r.components.push_back(name);
+        if (name == ".") continue;
+        if (name == "..") {
+            if (current.size() > floor.size()) current = current.substr(0, current.rfind('/'));
+            if (current.empty()) current = "/";
+            continue;
+        }
+        std::string exact = join(current, name);
+        struct stat st;
+        if (!exists || lstat(exact.c_str(), &st) == 0) {
+            current = exact;
+            continue;
+        }
+        if (std::optional<std::string> match = find_nocase(current, name)) {
+            current = join(current, *match);
+        } else {
+            current = exact;
+            exists = false;
+        }
+    }
+    r.ok = true;
+    r.native = current;
+    return r;
+}
+
+bool copy_out(const std::string& text, char* buf, std::size_t size)
+{
+    if (!buf || text.size() + 1 > size) return false;
+    std::memcpy(buf, text.c_str(), text.size() + 1);
+    return true;
+}
+
+// A name the DOS file system would refuse.
+bool bad_dos_name(const std::string& name)
+{
+    if (name.size() > NAME_MAX) return true;
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || std::strchr("<>:\"|?*", c)) return true;
+    }
+    return false;
+}
+
+// Text-mode stream over a file descriptor: CR LF on disk, LF in memory.
+struct TextFile {
+    int fd = -1;
+    bool pending_cr = false;  // a CR read as the last byte of a buffer
+    std::vector<char> in = std::vector<char>(1 << 16);
+    std::size_t in_pos = 0, in_len = 0;
+    std::vector<char> out;
+
+    // Drops read-ahead so that the descriptor stands where the reader is.
+    bool settle()
+    {
+        off_t ahead = static_cast<off_t>(in_len - in_pos) + (pending_cr ? 1 : 0);
+        in_pos = in_len = 0;
+        pending_cr = false;
+        return ahead == 0 || lseek(fd, -ahead, SEEK_CUR) >= 0;
+    }
+};
+
+ssize_t text_read(void* cookie, char* buf, size_t size)
+{
+    TextFile& f = *static_cast<TextFile*>(cookie);
+    std::size_t n = 0;
+    while (n < size) {
+        if (f.in_pos == f.in_len) {
+            if (n > 0 && !f.pending_cr) break;  // don't block for more than was asked
+            ssize_t got = ::read(f.fd, f.in.data(), f.in.size());
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return n > 0 ? static_cast<ssize_t>(n) : -1;
+            }
+            if (got == 0) {
+                if (f.pending_cr) {
+                    buf[n++] = '\r';
+                    f.pending_cr = false;
+                }
+                break;
+            }
+            f.in_pos = 0;
+            f.in_len = static_cast<std::size_t>(got);
+        }
+        if (f.pending_cr) {
+            f.pending_cr = false;
+            if (f.in[f.in_pos] == '\n') {
+                buf[n++] = '\n';
+                ++f.in_pos;
+            } else {
+                buf[n++] = '\r';  // a lone CR stays
+            }
+            continue;
+        }
+        const char* src = f.in.data() + f.in_pos;
+        std::size_t avail = std::min(f.in_len - f.in_pos, size - n);
+        const char* cr = static_cast<const char*>(std::memchr(src, '\r', avail));
+        std::size_t run = cr ? static_cast<std::size_t>(cr - src) : avail;
+        std::memcpy(buf + n, src, run);
+        n += run;
+        f.in_pos += run;
+        if (cr) {
+            ++f.in_pos;
+            f.pending_cr = true;
+        }
+    }
+    return static_cast<ssize_t>(n);
+}
+
+ssize_t text_write(void* cookie, const char* buf, size_t size)
+{
+    TextFile& f = *static_cast<TextFile*>(cookie);
+    if (!f.settle()) return 0;
+    f.out.clear();
+    f.out.reserve(size + size / 8 + 16);
+    const char* p = buf;
+    const char* end = buf + size;
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* stop = lf ? lf : end;
+        f.out.insert(f.out.end(), p, stop);
+        if (lf) {
+            f.out.push_back('\r');
+            f.out.push_back('\n');
+            p = lf + 1;
+        } else {
+            p = end;
+        }
+    }
+    std::size_t done = 0;
+    while (done < f.out.size()) {
+        ssize_t put = ::write(f.fd, f.out.data() + done, f.out.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return 0;  // the stream's error flag is set; errno says why
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+// Positions are byte offsets in the file, as in the run-time library's
+// text mode.
+int text_seek(void* cookie, off64_t* pos, int whence)
+{
+    TextFile& f = *static_cast<TextFile*>(cookie);
+    if (!f.settle()) return -1;
+    off_t at = lseek(f.fd, static_cast<off_t>(*pos), whence);
+    if (at < 0) return -1;
+    *pos = at;
+    return 0;
+}
+
+int text_close(void* cookie)
+{
+    TextFile* f = static_cast<TextFile*>(cookie);
+    int rc = ::close(f->fd);
+    delete f;
+    return rc;
+}
+
+struct OpenMode {
+    bool ok = false;
+    bool binary = false;
+    int flags = 0;
+    std::string stdio;  // the mode without "b" and "t"
+};
+
+OpenMode parse_mode(const char* mode)
+{
+    OpenMode m;
+    if (!mode) return m;
+    bool plus = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+    case 'r': m.flags = plus ? O_RDWR : O_RDONLY; break;
+    case 'w': m.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': m.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: return m;
+    }
+    if (std::strchr(mode, 'x')) m.flags |= O_EXCL;
+    m.flags |= O_CLOEXEC;
+    m.binary = std::strchr(mode, 'b') != nullptr;
+    m.stdio = std::string(1, mode[0]) + (plus ? "+" : "");
+    m.ok = true;
+    return m;
+}
+
+constexpr std::size_t text_buffer_size = 1 << 16;
+
+}  // namespace
+
+extern "C" {
+
+FILE* dos_fopen(const char* path, const char* mode)
+{
+    OpenMode m = parse_mode(mode);
+    if (!m.ok) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    Resolved r = resolve(path);
+    if (!r.ok) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    if (m.binary) return std::fopen(r.native.c_str(), mode);
+
+    int fd = ::open(r.native.c_str(), m.flags, 0666);
+    if (fd < 0) return nullptr;
+    auto* f = new TextFile;
+    f->fd = fd;
+    cookie_io_functions_t io{text_read, text_write, text_seek, text_close};
+    FILE* stream = fopencookie(f, m.stdio.c_str(), io);
+    if (!stream) {
+        int saved = errno;
+        ::close(fd);
+        delete f;
+        errno = saved;
+        return nullptr;
+    }
+    setvbuf(stream, nullptr, _IOFBF, text_buffer_size);
+    return stream;
+}
+
+int dos_mkdir(const char* path)
+{
+    Resolved r = resolve(path);
+    if (!r.ok || r.components.empty()) return r.ok ? EEXIST : ENOENT;
+    for (const auto& name : r.components)
+        if (bad_dos_name(name)) return ENOENT;
+    if (::mkdir(r.native.c_str(), 0777) == 0) return 0;
+    switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
+        return ENOENT;
+    case EEXIST:
+        return EEXIST;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EIO:  // a medium error counts as denied access
+        return EACCES;
+    default:
+        return errno;
+    }
+}
+
+int dos_rename(const char* from, const char* to)
+{
+    Resolved a = resolve(from);
+    Resolved b = resolve(to);
+    if (!a.ok || !b.ok) {
+        errno = ENOENT;
+        return -1;
+    }
+    return std::rename(a.native.c_str(), b.native.c_str());
+}
+
+int dos_remove(const char* path)
+{
+    Resolved r = resolve(path);
+    if (!r.ok) {
+        errno = ENOENT;
+        return -1;
+    }
+    return std::remove(r.native.c_str());
+}
+
+char* dos_getcwd(char* buf, size_t size)
+{
+    std::optional<DosForm> form = dos_form_of(DriveMap::from_environment(), native_cwd());
+    if (!form) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    if (!copy_out(dos_text(*form), buf, size)) {
+        errno = ERANGE;
+        return nullptr;
+    }
+    return buf;
+}
+
+void dos_splitpath(const char* path, char* drive, char* dir, char* fname, char* ext)
+{
+    auto put = [](char* out, std::size_t cap, const char* from, std::size_t len) {
+        if (!out) return;
+        len = std::min(len, cap - 1);
+        std::memcpy(out, from, len);
+        out[len] = '\0';
+    };
+    if (!path) path = "";
+    const char* p = path;
+    std::size_t drive_len = has_drive(p) ? 2 : 0;
+    put(drive, DOS_MAX_DRIVE, p, drive_len);
+    p += drive_len;
+
+    const char* name = p;
+    for (const char* q = p; *q; ++q)
+        if (is_separator(*q)) name = q + 1;
+    put(dir, DOS_MAX_DIR, p, static_cast<std::size_t>(name - p));
+
+    const char* dot = std::strrchr(name, '.');
+    const char* end = name + std::strlen(name);
+    if (!dot) dot = end;
+    put(fname, DOS_MAX_FNAME, name, static_cast<std::size_t>(dot - name));
+    put(ext, DOS_MAX_EXT, dot, static_cast<std::size_t>(end - dot));
+}
+
+int dos_native_path(const char* path, char* buf, size_t size)
+{
+    Resolved r = resolve(path);
+    if (!r.ok || !copy_out(r.native, buf, size)) return -1;
+    return 0;
+}
+
+int dos_from_native(const char* native, char* buf, size_t size)
+{
+    if (!native || !*native) return -1;
+    std::optional<DosForm> form = dos_form_of(DriveMap::from_environment(), native);
+    if (!form || !copy_out(dos_text(*form), buf, size)) return -1;
+    return 0;
+}
+
+}  // extern "C"
