@@ -1,0 +1,111 @@
+#include "extents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace cadhost {
+namespace {
+
+constexpr double deg = std::numbers::pi / 180.0;
+
+// Adds the arc from a0 to a1 (radians, counter-clockwise): its ends and every
+// axis crossing between them.
+void add_arc(Extents& box, double cx, double cy, double r, double a0, double a1, double pad)
+{
+    double sweep = std::fmod(a1 - a0, 2 * std::numbers::pi);
+    if (sweep <= 0) sweep += 2 * std::numbers::pi;
+    auto add_at = [&](double a) {
+        double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        box.add(x - pad, y - pad);
+        box.add(x + pad, y + pad);
+    };
+    add_at(a0);
+    add_at(a0 + sweep);
+    double first = std::ceil(a0 / (std::numbers::pi / 2)) * (std::numbers::pi / 2);
+    for (double a = first; a < a0 + sweep; a += std::numbers::pi / 2) add_at(a);
+}
+
+void add_polyline(Extents& box, const PolylineData& p)
+{
+    const auto& v = p.vertices;
+    std::size_t segments = p.closed ? v.size() : (v.empty() ? 0 : v.size() - 1);
+    for (const Vertex& q : v) {
+        double pad = std::max(q.start_width, q.end_width) / 2;
+        box.add(q.x - pad, q.y - pad);
+        box.add(q.x + pad, q.y + pad);
+    }
+    for (std::size_t i = 0; i < segments; ++i) {
+        const Vertex& s = v[i];
+        const Vertex& e = v[(i + 1) % v.size()];
+        if (s.bulge == 0) continue;
+        // The bulge is tan(included angle / 4); the arc's centre lies off the chord.
+        double dx = e.x - s.x, dy = e.y - s.y;
+        double chord = std::hypot(dx, dy);
+        if (chord == 0) continue;
+        double theta = 4 * std::atan(s.bulge);
+        double r = chord / (2 * std::sin(theta / 2));
+        double h = r * std::cos(theta / 2);  // signed distance from chord middle to centre
+        double cx = (s.x + e.x) / 2 - h * dy / chord;
+        double cy = (s.y + e.y) / 2 + h * dx / chord;
+        double a0 = std::atan2(s.y - cy, s.x - cx);
+        double a1 = std::atan2(e.y - cy, e.x - cx);
+        if (theta < 0) std::swap(a0, a1);
+        double pad = std::max(s.start_width, s.end_width) / 2;
+        add_arc(box, cx, cy, std::fabs(r), a0, a1, pad);
+    }
+}
+
+void add_text(Extents& box, const Entity& e, std::size_t length)
+{
+    double w = e.r * static_cast<double>(std::max<std::size_t>(length, 1));
+    double c = std::cos(e.rotation()), s = std::sin(e.rotation());
+    const double corners[4][2] = {{0, 0}, {w, 0}, {0, e.r}, {w, e.r}};
+    for (const auto& k : corners)
+        box.add(e.a.x + k[0] * c - k[1] * s, e.a.y + k[0] * s + k[1] * c);
+}
+
+}  // namespace
+
+void Extents::add(double x, double y)
+{
+    if (empty) {
+        min_x = max_x = x;
+        min_y = max_y = y;
+        empty = false;
+        return;
+    }
+    min_x = std::min(min_x, x);
+    min_y = std::min(min_y, y);
+    max_x = std::max(max_x, x);
+    max_y = std::max(max_y, y);
+}
+
+Extents drawing_extents(const Drawing& drawing)
+{
+    Extents box;
+    for (const Entity& e : drawing.entities()) {
+        switch (e.kind) {
+        case EntityKind::Line:
+            box.add(e.a.x, e.a.y);
+            box.add(e.b.x, e.b.y);
+            break;
+        case EntityKind::Circle:
+            box.add(e.a.x - e.r, e.a.y - e.r);
+            box.add(e.a.x + e.r, e.a.y + e.r);
+            break;
+        case EntityKind::Arc:
+            add_arc(box, e.a.x, e.a.y, e.r, e.start_angle() * deg, e.end_angle() * deg, 0);
+            break;
+        case EntityKind::Text:
+            add_text(box, e, drawing.text(e).text.size());
+            break;
+        case EntityKind::Polyline:
+            add_polyline(box, drawing.polyline(e));
+            break;
+        }
+    }
+    return box;
+}
+
+}  // namespace cadhost

@@ -1,0 +1,42 @@
+// Buffered output of DXF group-code/value pairs to one file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace cadhost::dxf {
+
+// Collects groups in a large buffer and writes it out in big blocks; the file
+// appears at its path only when commit() succeeds.
+class GroupWriter {
+public:
+    // Opens a temporary file beside `path`. Throws std::runtime_error.
+    explicit GroupWriter(const std::string& path);
+    ~GroupWriter();
+    GroupWriter(const GroupWriter&) = delete;
+    GroupWriter& operator=(const GroupWriter&) = delete;
+
+    void text(int code, std::string_view value);
+    void real(int code, double value);
+    void integer(int code, long value);
+    void handle(int code, std::uint64_t value);
+    // The three coordinates of a point as codes base, base+10, base+20.
+    void point(int base, double x, double y, double z);
+
+    // Writes what is left and renames the temporary file to the path. Throws.
+    void commit();
+
+private:
+    void code(int c);
+    void flush();
+    [[noreturn]] void fail(const std::string& what);
+
+    std::string path_;
+    std::string temp_path_;
+    std::FILE* file_ = nullptr;
+    std::string buffer_;
+};
+
+}  // namespace cadhost::dxf

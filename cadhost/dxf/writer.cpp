@@ -1,0 +1,500 @@
+// The DXF writer: HEADER, TABLES, BLOCKS, ENTITIES and (R2000) OBJECTS.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "dxf.h"
+#include "extents.h"
+#include "group_writer.h"
+#include "text_codec.h"
+
+namespace cadhost::dxf {
+namespace {
+
+constexpr char standard_style[] = "STANDARD";
+constexpr char continuous[] = "CONTINUOUS";
+constexpr double empty_extent = 1e20;  // what CAD programs store for "no entities"
+
+using Handle = std::uint64_t;
+
+// Handles of the fixed objects, given out in the order they are written.
+struct Handles {
+    Handle next = 1;
+    Handle take() { return next++; }
+};
+
+struct Context {
+    const Drawing& drawing;
+    GroupWriter& out;
+    bool r2000;
+    Handles handles;
+    Handle model_space_record = 0;  // owner of every model-space entity (R2000)
+    std::vector<std::string> layer_names;  // encoded, by layer index
+    std::vector<std::string> styles;       // encoded text style names in use
+};
+
+bool is_standard(const std::string& style)
+{
+    return style.empty() || same_name(style, standard_style);
+}
+
+void collect_styles(Context& c)
+{
+    c.styles.push_back(standard_style);
+    for (const Entity& e : c.drawing.entities()) {
+        if (e.kind != EntityKind::Text) continue;
+        const std::string& style = c.drawing.text(e).style;
+        if (is_standard(style)) continue;
+        std::string name = encode_name(style);
+        bool known = false;
+        for (const auto& s : c.styles) known = known || same_name(s, name);
+        if (!known) c.styles.push_back(name);
+    }
+}
+
+// Handles every entity will take, so that $HANDSEED can be written first.
+Handle entity_handle_count(const Context& c)
+{
+    Handle n = 0;
+    for (const Entity& e : c.drawing.entities()) {
+        if (e.kind == EntityKind::Polyline && !c.r2000)
+            n += c.drawing.polyline(e).vertices.size() + 2;  // POLYLINE, VERTEXes, SEQEND
+        else
+            n += 1;
+    }
+    return n;
+}
+
+void header_point(GroupWriter& out, const char* name, double x, double y, double z, bool with_z)
+{
+    out.text(9, name);
+    out.real(10, x);
+    out.real(20, y);
+    if (with_z) out.real(30, z);
+}
+
+void write_header(Context& c, Handle seed)
+{
+    GroupWriter& out = c.out;
+    Extents box = drawing_extents(c.drawing);
+    double min_x = box.empty ? empty_extent : box.min_x, min_y = box.empty ? empty_extent : box.min_y;
+    double max_x = box.empty ? -empty_extent : box.max_x, max_y = box.empty ? -empty_extent : box.max_y;
+    out.text(0, "SECTION");
+    out.text(2, "HEADER");
+    out.text(9, "$ACADVER");
+    out.text(1, c.r2000 ? "AC1015" : "AC1009");
+    out.text(9, "$DWGCODEPAGE");
+    out.text(3, "ANSI_1252");
+    header_point(out, "$INSBASE", 0, 0, 0, true);
+    header_point(out, "$EXTMIN", min_x, min_y, box.empty ? empty_extent : 0, true);
+    header_point(out, "$EXTMAX", max_x, max_y, box.empty ? -empty_extent : 0, true);
+    header_point(out, "$LIMMIN", c.drawing.limmin().x, c.drawing.limmin().y, 0, false);
+    header_point(out, "$LIMMAX", c.drawing.limmax().x, c.drawing.limmax().y, 0, false);
+    out.text(9, "$CLAYER");
+    out.text(8, c.layer_names[c.drawing.current_layer()]);
+    if (!c.r2000) {
+        out.text(9, "$HANDLING");
+        out.integer(70, 1);
+    }
+    out.text(9, "$HANDSEED");
+    out.handle(5, seed);
+    out.text(0, "ENDSEC");
+}
+
+// Starts a table; the table's own handle owns its entries in R2000.
+Handle begin_table(Context& c, const char* name, long count)
+{
+    Handle h = c.handles.take();
+    c.out.text(0, "TABLE");
+    c.out.text(2, name);
+    if (c.r2000) {
+        c.out.handle(5, h);
+        c.out.handle(330, 0);
+        c.out.text(100, "AcDbSymbolTable");
+    }
+    c.out.integer(70, count);
+    return h;
+}
+
+void begin_entry(Context& c, const char* type, Handle table, const char* subclass, int handle_code = 5)
+{
+    c.out.text(0, type);
+    c.out.handle(handle_code, c.handles.take());
+    if (c.r2000) {
+        c.out.handle(330, table);
+        c.out.text(100, "AcDbSymbolTableRecord");
+        c.out.text(100, subclass);
+    }
+}
+
+void end_table(Context& c) { c.out.text(0, "ENDTAB"); }
+
+void write_vport(Context& c)
+{
+    const Extents box = drawing_extents(c.drawing);
+    Point lo = c.drawing.limmin(), hi = c.drawing.limmax();
+    double x0 = box.empty ? lo.x : box.min_x, y0 = box.empty ? lo.y : box.min_y;
+    double x1 = box.empty ? hi.x : box.max_x, y1 = box.empty ? hi.y : box.max_y;
+    double height = std::max(y1 - y0, (x1 - x0) * 0.75);
+    if (!(height > 0)) height = 1;
+    GroupWriter& out = c.out;
+    Handle table = begin_table(c, "VPORT", 1);
+    begin_entry(c, "VPORT", table, "AcDbViewportTableRecord");
+    out.text(2, "*ACTIVE");
+    out.integer(70, 0);
+    out.real(10, 0);
+    out.real(20, 0);
+    out.real(11, 1);
+    out.real(21, 1);
+    out.real(12, (x0 + x1) / 2);
+    out.real(22, (y0 + y1) / 2);
+    out.real(13, 0);
+    out.real(23, 0);
+    out.real(14, 10);
+    out.real(24, 10);
+    out.real(15, 10);
+    out.real(25, 10);
+    out.point(16, 0, 0, 1);
+    out.point(17, 0, 0, 0);
+    out.real(40, height * 1.1);
+    out.real(41, 4.0 / 3.0);
+    out.real(42, 50);
+    out.real(43, 0);
+    out.real(44, 0);
+    out.real(50, 0);
+    out.real(51, 0);
+    out.integer(71, 0);
+    out.integer(72, 100);
+    out.integer(73, 1);
+    out.integer(74, 3);
+    out.integer(75, 0);
+    out.integer(76, 0);
+    out.integer(77, 0);
+    out.integer(78, 0);
+    end_table(c);
+}
+
+void write_ltypes(Context& c)
+{
+    // R2000 programs expect BYBLOCK and BYLAYER beside CONTINUOUS.
+    std::vector<std::pair<const char*, const char*>> types;
+    if (c.r2000) {
+        types.emplace_back("BYBLOCK", "");
+        types.emplace_back("BYLAYER", "");
+    }
+    types.emplace_back(continuous, "Solid line");
+    Handle table = begin_table(c, "LTYPE", static_cast<long>(types.size()));
+    for (const auto& [name, description] : types) {
+        begin_entry(c, "LTYPE", table, "AcDbLinetypeTableRecord");
+        c.out.text(2, name);
+        c.out.integer(70, 0);
+        c.out.text(3, description);
+        c.out.integer(72, 65);
+        c.out.integer(73, 0);
+        c.out.real(40, 0);
+    }
+    end_table(c);
+}
+
+void write_layers(Context& c)
+{
+    const auto& layers = c.drawing.layers();
+    Handle table = begin_table(c, "LAYER", static_cast<long>(layers.size()));
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        begin_entry(c, "LAYER", table, "AcDbLayerTableRecord");
+        c.out.text(2, c.layer_names[i]);
+        c.out.integer(70, 0);
+        c.out.integer(62, layers[i].colour);
+        c.out.text(6, continuous);
+    }
+    end_table(c);
+}
+
+void write_styles(Context& c)
+{
+    Handle table = begin_table(c, "STYLE", static_cast<long>(c.styles.size()));
+    for (const auto& name : c.styles) {
+        begin_entry(c, "STYLE", table, "AcDbTextStyleTableRecord");
+        c.out.text(2, name);
+        c.out.integer(70, 0);
+        c.out.real(40, 0);
+        c.out.real(41, 1);
+        c.out.real(50, 0);
+        c.out.integer(71, 0);
+        c.out.real(42, 2.5);
+        c.out.text(3, "txt");
+        c.out.text(4, "");
+    }
+    end_table(c);
+}
+
+void write_empty_table(Context& c, const char* name)
+{
+    begin_table(c, name, 0);
+    end_table(c);
+}
+
+void write_appid(Context& c)
+{
+    Handle table = begin_table(c, "APPID", 1);
+    begin_entry(c, "APPID", table, "AcDbRegAppTableRecord");
+    c.out.text(2, "ACAD");
+    c.out.integer(70, 0);
+    end_table(c);
+}
+
+void write_dimstyle(Context& c)
+{
+    Handle table = begin_table(c, "DIMSTYLE", 1);
+    if (c.r2000) c.out.text(100, "AcDbDimStyleTable");
+    begin_entry(c, "DIMSTYLE", table, "AcDbDimStyleTableRecord", 105);
+    c.out.text(2, standard_style);
+    c.out.integer(70, 0);
+    end_table(c);
+}
+
+// Returns the handles of the model and paper space block records.
+std::pair<Handle, Handle> write_block_records(Context& c)
+{
+    Handle table = begin_table(c, "BLOCK_RECORD", 2);
+    Handle model = c.handles.next;
+    begin_entry(c, "BLOCK_RECORD", table, "AcDbBlockTableRecord");
+    c.out.text(2, "*Model_Space");
+    Handle paper = c.handles.next;
+    begin_entry(c, "BLOCK_RECORD", table, "AcDbBlockTableRecord");
+    c.out.text(2, "*Paper_Space");
+    end_table(c);
+    return {model, paper};
+}
+
+void write_tables(Context& c, std::pair<Handle, Handle>& records)
+{
+    c.out.text(0, "SECTION");
+    c.out.text(2, "TABLES");
+    write_vport(c);
+    write_ltypes(c);
+    write_layers(c);
+    write_styles(c);
+    write_empty_table(c, "VIEW");
+    write_empty_table(c, "UCS");
+    write_appid(c);
+    write_dimstyle(c);
+    if (c.r2000) records = write_block_records(c);
+    c.out.text(0, "ENDSEC");
+}
+
+void write_block(Context& c, const char* name, Handle record, bool paper)
+{
+    GroupWriter& out = c.out;
+    out.text(0, "BLOCK");
+    out.handle(5, c.handles.take());
+    out.handle(330, record);
+    out.text(100, "AcDbEntity");
+    if (paper) out.integer(67, 1);
+    out.text(8, "0");
+    out.text(100, "AcDbBlockBegin");
+    out.text(2, name);
+    out.integer(70, 0);
+    out.point(10, 0, 0, 0);
+    out.text(3, name);
+    out.text(1, "");
+    out.text(0, "ENDBLK");
+    out.handle(5, c.handles.take());
+    out.handle(330, record);
+    out.text(100, "AcDbEntity");
+    if (paper) out.integer(67, 1);
+    out.text(8, "0");
+    out.text(100, "AcDbBlockEnd");
+}
+
+void write_blocks(Context& c, std::pair<Handle, Handle> records)
+{
+    c.out.text(0, "SECTION");
+    c.out.text(2, "BLOCKS");
+    if (c.r2000) {
+        write_block(c, "*Model_Space", records.first, false);
+        write_block(c, "*Paper_Space", records.second, true);
+    }
+    c.out.text(0, "ENDSEC");
+}
+
+void write_objects(Context& c)
+{
+    GroupWriter& out = c.out;
+    Handle root = c.handles.take();
+    Handle groups = c.handles.take();
+    out.text(0, "SECTION");
+    out.text(2, "OBJECTS");
+    out.text(0, "DICTIONARY");
+    out.handle(5, root);
+    out.handle(330, 0);
+    out.text(100, "AcDbDictionary");
+    out.integer(281, 1);
+    out.text(3, "ACAD_GROUP");
+    out.handle(350, groups);
+    out.text(0, "DICTIONARY");
+    out.handle(5, groups);
+    out.handle(330, root);
+    out.text(100, "AcDbDictionary");
+    out.integer(281, 1);
+    out.text(0, "ENDSEC");
+}
+
+// Entities ------------------------------------------------------------------
+
+class EntityWriter {
+public:
+    EntityWriter(Context& c, Handle first) : c_(c), out_(c.out), next_(first) {}
+
+    void write(const Entity& e)
+    {
+        switch (e.kind) {
+        case EntityKind::Line: line(e); break;
+        case EntityKind::Circle: circle(e, false); break;
+        case EntityKind::Arc: circle(e, true); break;
+        case EntityKind::Text: text(e); break;
+        case EntityKind::Polyline:
+            if (c_.r2000)
+                lwpolyline(e);
+            else
+                polyline(e);
+            break;
+        }
+    }
+
+private:
+    void begin(const char* type, std::uint32_t layer, const char* subclass)
+    {
+        out_.text(0, type);
+        out_.handle(5, next_++);
+        if (c_.r2000) {
+            out_.handle(330, c_.model_space_record);
+            out_.text(100, "AcDbEntity");
+        }
+        out_.text(8, c_.layer_names[layer]);
+        if (c_.r2000 && subclass) out_.text(100, subclass);
+    }
+
+    void line(const Entity& e)
+    {
+        begin("LINE", e.layer, "AcDbLine");
+        out_.point(10, e.a.x, e.a.y, e.a.z);
+        out_.point(11, e.b.x, e.b.y, e.b.z);
+    }
+
+    void circle(const Entity& e, bool arc)
+    {
+        begin(arc ? "ARC" : "CIRCLE", e.layer, "AcDbCircle");
+        out_.point(10, e.a.x, e.a.y, e.a.z);
+        out_.real(40, e.r);
+        if (!arc) return;
+        if (c_.r2000) out_.text(100, "AcDbArc");
+        out_.real(50, e.start_angle());
+        out_.real(51, e.end_angle());
+    }
+
+    void text(const Entity& e)
+    {
+        const TextData& t = c_.drawing.text(e);
+        begin("TEXT", e.layer, "AcDbText");
+        out_.point(10, e.a.x, e.a.y, e.a.z);
+        out_.real(40, e.r);
+        out_.text(1, encode_text(t.text));
+        if (e.rotation() != 0) out_.real(50, e.rotation() * 180.0 / std::numbers::pi);
+        if (!is_standard(t.style)) out_.text(7, encode_name(t.style));
+        if (t.halign != 0) out_.integer(72, t.halign);
+        // A justified text is placed by its alignment point.
+        if (t.halign != 0 || t.valign != 0) out_.point(11, e.a.x, e.a.y, e.a.z);
+        if (c_.r2000) out_.text(100, "AcDbText");
+        if (t.valign != 0) out_.integer(73, t.valign);
+    }
+
+    static bool constant_width(const PolylineData& p, double& width)
+    {
+        width = p.vertices.empty() ? 0 : p.vertices.front().start_width;
+        for (const Vertex& v : p.vertices)
+            if (v.start_width != width || v.end_width != width) return false;
+        return true;
+    }
+
+    void lwpolyline(const Entity& e)
+    {
+        const PolylineData& p = c_.drawing.polyline(e);
+        begin("LWPOLYLINE", e.layer, "AcDbPolyline");
+        out_.integer(90, static_cast<long>(p.vertices.size()));
+        out_.integer(70, p.closed ? 1 : 0);
+        double width = 0;
+        bool constant = constant_width(p, width);
+        if (constant) out_.real(43, width);
+        for (const Vertex& v : p.vertices) {
+            out_.real(10, v.x);
+            out_.real(20, v.y);
+            if (!constant) {
+                out_.real(40, v.start_width);
+                out_.real(41, v.end_width);
+            }
+            if (v.bulge != 0) out_.real(42, v.bulge);
+        }
+    }
+
+    void polyline(const Entity& e)
+    {
+        const PolylineData& p = c_.drawing.polyline(e);
+        begin("POLYLINE", e.layer, nullptr);
+        out_.integer(66, 1);
+        out_.point(10, 0, 0, 0);
+        out_.integer(70, p.closed ? 1 : 0);
+        double width = 0;
+        bool constant = constant_width(p, width);
+        if (constant && width != 0) {
+            out_.real(40, width);
+            out_.real(41, width);
+        }
+        for (const Vertex& v : p.vertices) {
+            begin("VERTEX", e.layer, nullptr);
+            out_.point(10, v.x, v.y, 0);
+            if (!constant) {
+                out_.real(40, v.start_width);
+                out_.real(41, v.end_width);
+            }
+            if (v.bulge != 0) out_.real(42, v.bulge);
+        }
+        begin("SEQEND", e.layer, nullptr);
+    }
+
+    Context& c_;
+    GroupWriter& out_;
+    Handle next_;
+};
+
+}  // namespace
+
+void write(const Drawing& drawing, const std::string& path, Version version)
+{
+    GroupWriter out(path);
+    Context c{drawing, out, version == Version::R2000, {}, 0, {}, {}};
+    for (const Layer& l : drawing.layers()) c.layer_names.push_back(encode_name(l.name));
+    collect_styles(c);
+
+    // Tables, blocks and objects take the handles below first_entity (a few
+    // dozen plus one per layer and style); the seed is known before the header.
+    const Handle first_entity = 64 + drawing.layers().size() + c.styles.size();
+    write_header(c, first_entity + entity_handle_count(c));
+    std::pair<Handle, Handle> records{0, 0};
+    write_tables(c, records);
+    c.model_space_record = records.first;
+    write_blocks(c, records);
+    out.text(0, "SECTION");
+    out.text(2, "ENTITIES");
+    EntityWriter entities(c, first_entity);
+    for (const Entity& e : drawing.entities()) entities.write(e);
+    out.text(0, "ENDSEC");
+    if (c.r2000) write_objects(c);
+    out.text(0, "EOF");
+    out.commit();
+}
+
+}  // namespace cadhost::dxf
