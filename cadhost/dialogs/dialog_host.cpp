@@ -30,7 +30,7 @@ int DialogHost::load(const std::string& native_path, std::string& error)
     std::ifstream in;
     if (std::filesystem::is_regular_file(native_path, ec))
         in.open(native_path, std::ios::binary);
-    if (!in) {
+    if (!in.is_open()) {
         error = cannot_open_text + native_path;
         return -1;
     }
