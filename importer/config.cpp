@@ -1,0 +1,143 @@
+#include "config.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "ads.h"
+#include "decimal.h"
+#include "dosfs.h"
+#include "settings.h"
+
+static const char CONFIG_MISSING_MESSAGE[] =
+    "Konfigurationsdatei TARVOK.CFG nicht gefunden. \nInstallation wiederholen.";
+static const char DEFAULT_INSTALL_DIR[] = "ERROR_IN_CFG";
+static const char DCL_FILE_SUFFIX[] = "\\TARVOK.DCL";
+
+static const char CONFIG_HEADER[] =
+    "* TARVOK Ver. 1.53, 02-96\n"
+    "* Konfigrationsdatei f\xFCr TARVOK\n"
+    "* ----------------  CFG Datei ----------------------------------------------- \n"
+    "#1\n";
+static const char DATA_LINE_FORMAT[] = "%ld,%d,%s\n";
+/* The new file is written under this name beside the old one, then renamed
+   over it; the process id keeps two importers from sharing it. */
+static const char TEMP_NAME_FORMAT[] = "%s\\TARVOK-%ld.TMP";
+
+struct config_record_t config_record = {0, 0, ""};
+char dcl_path[DCL_PATH_CAPACITY + 1] = "";
+
+static struct config_record_t default_record(void)
+{
+    struct config_record_t record = {0, 0, ""};
+    strcpy(record.install_dir, DEFAULT_INSTALL_DIR);
+    return record;
+}
+
+void load_configuration(void)
+{
+    /* The result code is not examined: a file the host does not find
+       leaves an empty path, which then fails to open. */
+    char path[ADS_MAX_PATH] = "";
+    ads_findfile(CONFIG_FILE_NAME, path);
+    if (read_config_section(CONFIG_MARKER, path) != 0) {
+        ads_alert(CONFIG_MISSING_MESSAGE);
+        return;
+    }
+    /* A directory too long for dcl_path leaves it empty; the dialog then
+       reports that its file cannot be loaded. */
+    if (strlen(config_record.install_dir) <= DCL_DIR_CAPACITY)
+        snprintf(dcl_path, sizeof dcl_path, "%s%s", config_record.install_dir, DCL_FILE_SUFFIX);
+    importer_settings.deviation_percent = config_record.percent;
+}
+
+int read_config_section(const char *marker, const char *path)
+{
+    FILE *file = dos_fopen(path, "r");
+    if (file == NULL)
+        return 1;
+    size_t marker_length = strlen(marker);
+    char line[CONFIG_PIECE_CAPACITY + 1];
+    int found = 0;
+    while (!found && fgets(line, sizeof line, file) != NULL)
+        found = strncmp(line, marker, marker_length) == 0;
+    if (!found) {
+        fclose(file);
+        return 1;
+    }
+    /* A marker at the very end stands as its own data line. */
+    char data[CONFIG_PIECE_CAPACITY + 1];
+    const char *data_line = fgets(data, sizeof data, file) != NULL ? data : line;
+    fclose(file);
+    config_record = parse_config_line(data_line);
+    return 0;
+}
+
+struct config_record_t parse_config_line(const char *line)
+{
+    /* A line or directory beyond the format's capacities is treated like a
+       malformed line: the default record. */
+    size_t line_length = strcspn(line, "\n");
+    if (line_length > READ_DATA_LINE_CAPACITY)
+        return default_record();
+
+    const char *field[3];
+    size_t field_length[3];
+    int fields = 0;
+    const char *p = line;
+    while (*p != '\0') {
+        p += strspn(p, ",\n");
+        if (*p == '\0')
+            break;
+        size_t length = strcspn(p, ",\n");
+        if (fields == 3)
+            return default_record();
+        field[fields] = p;
+        field_length[fields] = length;
+        fields++;
+        p += length;
+    }
+    if (fields != 3 || field_length[2] > INSTALL_DIR_CAPACITY)
+        return default_record();
+
+    struct config_record_t record;
+    record.reserved = decimal_value(field[0], field_length[0]);
+    record.percent = decimal_value(field[1], field_length[1]);
+    memcpy(record.install_dir, field[2], field_length[2]);
+    record.install_dir[field_length[2]] = '\0';
+    return record;
+}
+
+int write_configuration(void)
+{
+    /* A current directory over 78 characters has no place in the format's
+       path: nothing is written and the old file stays. */
+    char cwd[CONFIG_CWD_CAPACITY + 1];
+    if (dos_getcwd(cwd, sizeof cwd) == NULL)
+        return 1;
+    config_record.percent = importer_settings.deviation_percent;
+
+    /* A data line over 99 characters is not written; the old file stays. */
+    char data[WRITTEN_DATA_LINE_CAPACITY + 1];
+    int length = snprintf(data, sizeof data, DATA_LINE_FORMAT, (long)config_record.reserved,
+                          (int)config_record.percent, config_record.install_dir);
+    if (length < 0 || (size_t)length >= sizeof data)
+        return 1;
+
+    char path[CONFIG_CWD_CAPACITY + sizeof "\\" CONFIG_FILE_NAME];
+    snprintf(path, sizeof path, "%s\\%s", cwd, CONFIG_FILE_NAME);
+    char temp[CONFIG_CWD_CAPACITY + 32];
+    snprintf(temp, sizeof temp, TEMP_NAME_FORMAT, cwd, (long)getpid());
+
+    FILE *file = dos_fopen(temp, "w");
+    if (file == NULL)
+        return 1;
+    int failed = fputs(CONFIG_HEADER, file) < 0;
+    failed |= fputs(data, file) < 0;
+    failed |= fclose(file) != 0;
+    if (failed || dos_rename(temp, path) != 0) {
+        dos_remove(temp);
+        return 1;
+    }
+    return 0;
+}
