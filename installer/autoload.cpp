@@ -1,0 +1,132 @@
+#include "autoload.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "ads.h"
+#include "alert.h"
+#include "copy_file.h"
+#include "dosfs.h"
+#include "install_state.h"
+#include "rewrite_file.h"
+
+static const char *const LIST_READ_FAILED = "Fehler beim Lesen..";
+static const char *const LIST_OPEN_FAILED = "Fehler beim \xD6" "ffnen ..";
+static const char *const DIRECTORY_TOO_LONG =
+    "Installationsverzeichnis zu lang f\xFC" "r TARVOK.CFG: %s";
+
+#define LIST_NAME "\\APPLOAD.DFS"
+#define LIST_BACKUP_NAME "\\APPLOAD.100"
+#define LIST_TEMP_NAME "\\APPLOAD" TEMP_EXTENSION
+#define CONFIG_NAME "TARVOK.CFG"
+
+/* The autoload entry holds at most this many characters. */
+#define ENTRY_LIMIT 255
+/* Lines of the list are copied in pieces of at most this many characters. */
+#define PIECE_LIMIT 254
+
+static const char *const CONFIG_PIECES[] = {
+    "TARVOK 1.52 ",
+    "* Konfigrationsdatei \n",
+    "* ----------------  CFG Datei ----------------------------------------------- \n",
+    "#1\n",
+};
+static const char *const CONFIG_DATA_LINE = "0,1.000,%s\n";
+#define CONFIG_LINE_LIMIT 99
+
+/* Copies in to out unchanged; 1 when the last line had no line end. */
+static int copy_pieces(FILE *in, FILE *out)
+{
+    char piece[PIECE_LIMIT + 1];
+    int open_line = 0;
+    while (fgets(piece, sizeof piece, in) != NULL) {
+        fputs(piece, out);
+        open_line = piece[strlen(piece) - 1] != '\n';
+    }
+    return open_line;
+}
+
+/* Fills the paths of the list, its backup and its temporary file; 0, or -1
+   when they would not fit. */
+static int list_paths(const char *host_dir, char *list, char *backup, char *temp)
+{
+    if (strlen(host_dir) + strlen(LIST_BACKUP_NAME) > PATH_LIMIT)
+        return -1;
+    snprintf(list, PATH_LIMIT + 1, "%s" LIST_NAME, host_dir);
+    snprintf(backup, PATH_LIMIT + 1, "%s" LIST_BACKUP_NAME, host_dir);
+    snprintf(temp, PATH_LIMIT + 1, "%s" LIST_TEMP_NAME, host_dir);
+    return 0;
+}
+
+int extend_autoload_list(const char *host_dir, const char *autoload_line)
+{
+    char list[PATH_LIMIT + 1], backup[PATH_LIMIT + 1], temp[PATH_LIMIT + 1];
+    if (list_paths(host_dir, list, backup, temp) != 0) {
+        alert_path(PATH_TOO_LONG, host_dir);
+        return -1;
+    }
+    char entry[ENTRY_LIMIT + 1];
+    int length = snprintf(entry, sizeof entry, "%s%s", install_state.target_dir, autoload_line);
+    if (length < 0 || length > ENTRY_LIMIT) {
+        alert_path(PATH_TOO_LONG, install_state.target_dir);
+        return -1;
+    }
+
+    if (copy_file(backup, list) == -1)
+        return -1;
+    FILE *in = dos_fopen(backup, "r");
+    if (in == NULL) {
+        ads_alert(LIST_READ_FAILED);
+        return -1;
+    }
+    FILE *out = dos_fopen(temp, "w");
+    if (out == NULL) {
+        fclose(in);
+        ads_alert(LIST_OPEN_FAILED);
+        return -1;
+    }
+    /* An entry after a last line without line end starts a line of its own. */
+    if (copy_pieces(in, out))
+        fputc('\n', out);
+    fputs(entry, out);
+    int read_failed = ferror(in);
+    fclose(in);
+    if (read_failed) {
+        fclose(out);
+        dos_remove(temp);
+        ads_alert(LIST_READ_FAILED);
+        return -1;
+    }
+    if (finish_rewrite(out, temp, list) != 0) {
+        ads_alert(LIST_OPEN_FAILED);
+        return -1;
+    }
+    return 0;
+}
+
+int write_install_configuration(const char *host_dir, const char *install_dir)
+{
+    if (strlen(host_dir) + 1 + strlen(CONFIG_NAME) > PATH_LIMIT) {
+        alert_path(PATH_TOO_LONG, host_dir);
+        return 1;
+    }
+    if (strlen(install_dir) > CONFIG_DIR_LIMIT) {
+        alert_path(DIRECTORY_TOO_LONG, install_dir);
+        return 1;
+    }
+    char path[PATH_LIMIT + 1];
+    snprintf(path, sizeof path, "%s\\" CONFIG_NAME, host_dir);
+    char data_line[CONFIG_LINE_LIMIT + 1];
+    snprintf(data_line, sizeof data_line, CONFIG_DATA_LINE, install_dir);
+
+    FILE *out = dos_fopen(path, "w");
+    if (out == NULL)
+        return 1;
+    for (const char *piece : CONFIG_PIECES)
+        fputs(piece, out);
+    fputs(data_line, out);
+    int failed = ferror(out);
+    if (fclose(out) != 0)
+        failed = 1;
+    return failed ? 1 : 0;
+}
