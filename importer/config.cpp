@@ -46,8 +46,11 @@ void load_configuration(void)
     }
     /* A directory too long for dcl_path leaves it empty; the dialog then
        reports that its file cannot be loaded. */
-    if (strlen(config_record.install_dir) <= DCL_DIR_CAPACITY)
-        snprintf(dcl_path, sizeof dcl_path, "%s%s", config_record.install_dir, DCL_FILE_SUFFIX);
+    size_t length = strlen(config_record.install_dir);
+    if (length <= DCL_DIR_CAPACITY) {
+        memcpy(dcl_path, config_record.install_dir, length);
+        memcpy(dcl_path + length, DCL_FILE_SUFFIX, sizeof DCL_FILE_SUFFIX);
+    }
     importer_settings.deviation_percent = config_record.percent;
 }
 
@@ -126,7 +129,7 @@ int write_configuration(void)
 
     char path[CONFIG_CWD_CAPACITY + sizeof "\\" CONFIG_FILE_NAME];
     snprintf(path, sizeof path, "%s\\%s", cwd, CONFIG_FILE_NAME);
-    char temp[CONFIG_CWD_CAPACITY + 32];
+    char temp[CONFIG_CWD_CAPACITY + 40];
     snprintf(temp, sizeof temp, TEMP_NAME_FORMAT, cwd, (long)getpid());
 
     FILE *file = dos_fopen(temp, "w");
