@@ -31,12 +31,14 @@ static int layer_exists(const char *name)
     return 1;
 }
 
+/* The current pen's layer becomes the host's current layer. */
 static void set_pen_layer_current(void)
 {
     ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSHORT, interpreter_state.pen_number,
                 RTSTR, "", RTNONE);
 }
 
+/* SP: selects the pen given, or pen 1. */
 void select_pen(void)
 {
     unsigned int pen;
@@ -45,6 +47,7 @@ void select_pen(void)
     select_pen_number(pen);
 }
 
+/* Makes the pen current, with its layer made if the drawing lacks it. */
 void select_pen_number(unsigned int pen)
 {
     char name[16];
@@ -76,6 +79,8 @@ static void line_type_name(int line_type, char name[LINE_TYPE_NAME_CAPACITY])
     name[prefix + count] = '\0';
 }
 
+/* LT: the line type's layer, made in the pen's colour if missing, or the
+   pen's layer again when no line type is given. */
 void select_line_type(void)
 {
     int line_type, pattern_length, mode;
@@ -99,6 +104,7 @@ void select_line_type(void)
     ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSTR, name, RTSTR, "", RTNONE);
 }
 
+/* PS: the drawing's upper limit becomes the plot size. */
 void set_plot_size(void)
 {
     ads_point limit;
