@@ -1,0 +1,20 @@
+// The drawing commands, one runner each. A runner reads all its tokens and
+// refuses (throws Refusal) before it changes the drawing.
+#pragma once
+
+#include "drawing.h"
+#include "token_reader.h"
+
+namespace cadhost {
+
+void run_layer(Drawing& drawing, TokenReader& in);
+void run_pline(Drawing& drawing, TokenReader& in);
+void run_donut(Drawing& drawing, TokenReader& in);
+void run_arc(Drawing& drawing, TokenReader& in);
+void run_limmax(Drawing& drawing, TokenReader& in);
+
+// Whether a layer name can be made: not empty, at most 255 characters and
+// none of the characters the layer table refuses.
+bool valid_layer_name(const std::string& name);
+
+}  // namespace cadhost

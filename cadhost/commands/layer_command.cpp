@@ -1,0 +1,126 @@
+// "_.LAYER": make, colour and set layers.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "command_runners.h"
+
+namespace cadhost {
+
+namespace {
+
+constexpr const char* layer_name_what = "layer name";
+constexpr const char* colour_what = "colour number";
+constexpr const char* layer_list_what = "layer names for the colour";
+constexpr const char* bad_name = "invalid layer name: \"";
+constexpr const char* no_such_layer = "no such layer: \"";
+constexpr const char* bad_colour = "colour must be a whole number from 1 to 255, got ";
+constexpr const char* unknown_option = "unknown option: ";
+constexpr const char* quote_end = "\"";
+
+constexpr std::size_t max_layer_name = 255;
+constexpr const char* refused_name_chars = "<>/\\\":;?*|,=`";
+
+// The layer table as the command leaves it; the drawing takes it over only
+// when every option was valid.
+struct LayerTable {
+    std::vector<Layer> layers;
+    std::uint32_t current = 0;
+
+    std::optional<std::uint32_t> find(const std::string& name) const
+    {
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            if (same_name(layers[i].name, name)) return static_cast<std::uint32_t>(i);
+        return std::nullopt;
+    }
+
+    std::uint32_t existing(const std::string& name) const
+    {
+        if (std::optional<std::uint32_t> i = find(name)) return *i;
+        throw Refusal(no_such_layer + name + quote_end);
+    }
+
+    void make(const std::string& name)
+    {
+        if (!valid_layer_name(name)) throw Refusal(bad_name + name + quote_end);
+        std::optional<std::uint32_t> i = find(name);
+        if (!i) {
+            layers.push_back(Layer{name, 7});
+            i = static_cast<std::uint32_t>(layers.size() - 1);
+        }
+        current = *i;
+    }
+};
+
+int colour_number(TokenReader& in)
+{
+    std::string given = in.at_end() ? std::string() : describe(in.peek());
+    double c = in.number(colour_what);
+    if (c < 1 || c > 255 || c != std::floor(c)) throw Refusal(bad_colour + given);
+    return static_cast<int>(c);
+}
+
+// Option words and the shortest spellings the host takes for them.
+bool is_option(const std::string& word, const char* full, std::size_t shortest)
+{
+    return word.size() >= shortest && word.size() <= std::strlen(full) &&
+           std::strncmp(word.c_str(), full, word.size()) == 0;
+}
+
+// "_col": a colour, then a comma-separated list of existing layers ("" is
+// the current one).
+void colour_layers(LayerTable& table, TokenReader& in)
+{
+    int colour = colour_number(in);
+    if (in.take_enter()) {
+        table.layers[table.current].colour = colour;
+        return;
+    }
+    std::string list = in.name(layer_list_what);
+    std::size_t i = 0;
+    while (true) {
+        std::size_t j = list.find(',', i);
+        std::string name = list.substr(i, j == std::string::npos ? j : j - i);
+        table.layers[table.existing(name)].colour = colour;
+        if (j == std::string::npos) break;
+        i = j + 1;
+    }
+}
+
+}  // namespace
+
+bool valid_layer_name(const std::string& name)
+{
+    if (name.empty() || name.size() > max_layer_name) return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 32 || std::strchr(refused_name_chars, c)) return false;
+    return true;
+}
+
+void run_layer(Drawing& drawing, TokenReader& in)
+{
+    LayerTable table{drawing.layers(), drawing.current_layer()};
+    while (!in.at_end() && !in.take_enter()) {
+        std::string word = in.take_keyword();
+        if (is_option(word, "MAKE", 1)) {
+            table.make(in.name(layer_name_what));
+        } else if (is_option(word, "COLOR", 1) || word == "COLOUR") {
+            colour_layers(table, in);
+        } else if (is_option(word, "SET", 1)) {
+            table.current = table.existing(in.name(layer_name_what));
+        } else {
+            throw Refusal(unknown_option + (word.empty() ? describe(in.peek()) : word));
+        }
+    }
+    in.expect_end();
+
+    for (std::size_t i = drawing.layers().size(); i < table.layers.size(); ++i)
+        drawing.make_layer(table.layers[i].name);
+    for (std::size_t i = 0; i < table.layers.size(); ++i)
+        if (drawing.layers()[i].colour != table.layers[i].colour)
+            drawing.set_colour(static_cast<std::uint32_t>(i), table.layers[i].colour);
+    drawing.set_current_layer(table.current);
+}
+
+}  // namespace cadhost

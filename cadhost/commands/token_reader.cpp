@@ -1,0 +1,170 @@
+#include "token_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "ads.h"
+
+namespace cadhost {
+
+namespace {
+
+constexpr const char* missing_value = "missing ";
+constexpr const char* not_finite = "value is not a finite number: ";
+constexpr const char* wrong_value = "expected ";
+constexpr const char* got_value = ", got ";
+constexpr const char* trailing_input = "unexpected input after the command: ";
+
+// Shortest form that reads back the same, for messages.
+std::string number_text(double v)
+{
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : "?";
+}
+
+std::string trim(const std::string& s)
+{
+    std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    std::size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+// A number typed as text; the whole text must be the number.
+std::optional<double> parse_number(const std::string& text)
+{
+    std::string t = trim(text);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    double v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+// A point typed as text: "x,y" or "x,y,z".
+std::optional<Point> parse_point(const std::string& text)
+{
+    std::vector<double> parts;
+    std::size_t i = 0;
+    while (true) {
+        std::size_t j = text.find(',', i);
+        std::optional<double> v = parse_number(text.substr(i, j == std::string::npos ? j : j - i));
+        if (!v) return std::nullopt;
+        parts.push_back(*v);
+        if (j == std::string::npos) break;
+        i = j + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    return Point{parts[0], parts[1], parts.size() == 3 ? parts[2] : 0.0};
+}
+
+void check_finite(const Value& v, double x)
+{
+    if (!std::isfinite(x)) throw Refusal(not_finite + describe(v));
+}
+
+[[noreturn]] void wrong(const char* what, const Value& v)
+{
+    throw Refusal(std::string(wrong_value) + what + got_value + describe(v));
+}
+
+}  // namespace
+
+std::string keyword_of(const std::string& text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == '_' || text[start] == '.')) ++start;
+    std::string out = text.substr(start);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+}
+
+std::string describe(const Value& v)
+{
+    switch (v.type) {
+    case RTSTR: return "\"" + v.text + "\"";
+    case RTREAL:
+    case RTANG: return number_text(v.real);
+    case RTSHORT:
+    case RTLONG: return std::to_string(v.integer);
+    case RTPOINT:
+    case RT3DPOINT:
+        return "(" + number_text(v.point.x) + "," + number_text(v.point.y) + "," +
+               number_text(v.point.z) + ")";
+    default: return "a value of type " + std::to_string(v.type);
+    }
+}
+
+bool TokenReader::take_enter()
+{
+    if (at_end() || peek().type != RTSTR || !peek().text.empty()) return false;
+    ++next_;
+    return true;
+}
+
+std::string TokenReader::take_keyword()
+{
+    if (at_end() || peek().type != RTSTR || peek().text.empty() || parse_point(peek().text))
+        return "";
+    return keyword_of(tokens_[next_++].text);
+}
+
+const Value& TokenReader::take(const char* what)
+{
+    if (at_end()) throw Refusal(std::string(missing_value) + what);
+    return tokens_[next_++];
+}
+
+std::string TokenReader::name(const char* what)
+{
+    const Value& v = take(what);
+    if (v.type == RTSTR) return v.text;
+    if (v.type == RTSHORT || v.type == RTLONG) return std::to_string(v.integer);
+    wrong(what, v);
+}
+
+double TokenReader::number(const char* what)
+{
+    const Value& v = take(what);
+    switch (v.type) {
+    case RTREAL:
+    case RTANG: check_finite(v, v.real); return v.real;
+    case RTSHORT:
+    case RTLONG: return v.integer;
+    case RTSTR:
+        if (std::optional<double> n = parse_number(v.text)) {
+            check_finite(v, *n);
+            return *n;
+        }
+        break;
+    default: break;
+    }
+    wrong(what, v);
+}
+
+Point TokenReader::point(const char* what)
+{
+    const Value& v = take(what);
+    Point p;
+    if (v.type == RTPOINT || v.type == RT3DPOINT) {
+        p = v.point;
+    } else if (std::optional<Point> typed = v.type == RTSTR ? parse_point(v.text) : std::nullopt) {
+        p = *typed;
+    } else {
+        wrong(what, v);
+    }
+    check_finite(v, p.x);
+    check_finite(v, p.y);
+    check_finite(v, p.z);
+    return p;
+}
+
+void TokenReader::expect_end()
+{
+    if (!at_end()) throw Refusal(trailing_input + describe(peek()));
+}
+
+}  // namespace cadhost
