@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the import command: the real tarvok program driven by
+cadhost scripts, checked through the host's drawing dump, its transcript and
+the TARVOK.CFG left in the host directory."""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SEPARATOR = b"* " + b"-" * 16 + b"  CFG Datei " + b"-" * 47 + b" "
+INSTALLER_HEADER = b"TARVOK 1.52 * Konfigrationsdatei \r\n" + SEPARATOR + b"\r\n"
+IMPORTER_HEADER = (b"* TARVOK Ver. 1.53, 02-96\r\n* Konfigrationsdatei f\xfcr TARVOK\r\n"
+                   + SEPARATOR + b"\r\n")
+CONFIG_MISSING = "Konfigurationsdatei TARVOK.CFG nicht gefunden."
+DIALOG_LOAD_FAILED = "Dialogladefehler -> TARVOK.DCL"
+LINE_PLOT = b"SP1;PA400,0;PD800,0;"
+
+
+class Host:
+    """A host directory with the importer's dialog file installed in it."""
+
+    def __init__(self, args, root):
+        self.args = args
+        self.dir = root
+        inst = os.path.join(root, "inst")
+        os.mkdir(inst)
+        shutil.copy(os.path.join(args.bin, "tarvok.dcl"), inst)
+        self.install_dir = b"C:" + inst.replace("/", "\\").encode()
+        with open(os.path.join(root, "LINE.PLT"), "wb") as f:
+            f.write(LINE_PLOT)
+        self.runs = 0
+
+    def seed_config(self, percent=b"1.000"):
+        self.write_config(INSTALLER_HEADER + b"#1\r\n0," + percent + b"," + self.install_dir + b"\r\n")
+
+    def write_config(self, data):
+        with open(os.path.join(self.dir, "TARVOK.CFG"), "wb") as f:
+            f.write(data)
+
+    def config(self):
+        path = os.path.join(self.dir, "TARVOK.CFG")
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def run(self, lines):
+        """One host process running the script; returns (entities, transcript)."""
+        self.runs += 1
+        name = os.path.join(self.dir, "run%d" % self.runs)
+        with open(name + ".scr", "w") as f:
+            f.write("\n".join(lines) + "\n")
+        cmd = [self.args.cadhost, "--cwd", self.dir, "--load", os.path.join(self.args.bin, "tarvok"),
+               "--script", name + ".scr", "--dump", name + ".json", "--transcript", name + ".txt"]
+        done = subprocess.run(cmd, capture_output=True, timeout=60)
+        if done.returncode != 0:
+            fail("cadhost exited %d: %s" % (done.returncode, done.stderr.decode(errors="replace")))
+        with open(name + ".json") as f:
+            entities = json.load(f)["entities"]
+        with open(name + ".txt", encoding="utf-8", errors="replace") as f:
+            transcript = f.read()
+        return entities, transcript
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def lines_of(entities):
+    return [(e["start"][:2], e["end"][:2]) for e in entities if e["type"] == "LINE"]
+
+
+def dialog_path(host):
+    """A picked point and a changed percent through the dialogs; the second
+    run is cancelled and changes nothing."""
+    host.seed_config()
+    entities, transcript = host.run(["tarvok", "LINE.PLT", "pick_1", "10,20", "sproz=40", "accept",
+                                     "tarvok", "LINE.PLT", "cancel"])
+    check(CONFIG_MISSING not in transcript, "configuration not found:\n" + transcript)
+    check(lines_of(entities) == [([20, 20], [30, 20])], "lines %r" % lines_of(entities))
+    expected = IMPORTER_HEADER + b"#1\r\n0,40," + host.install_dir + b"\r\n"
+    check(host.config() == expected, "TARVOK.CFG %r" % host.config())
+
+
+def command_line_path(host):
+    """A percent changed in a cancelled dialog is kept for the next run of the
+    process, saved by that run and read by the next process."""
+    host.seed_config()
+    entities, _ = host.run(["tarvok", "LINE.PLT", "sproz=40", "cancel", "FILEDIA 0", "tarvok LINE", ""])
+    check(lines_of(entities) == [([10, 0], [20, 0])], "lines %r" % lines_of(entities))
+    expected = IMPORTER_HEADER + b"#1\r\n0,40," + host.install_dir + b"\r\n"
+    check(host.config() == expected, "TARVOK.CFG after the first process %r" % host.config())
+
+    entities, transcript = host.run(["FILEDIA 0", "tarvok LINE", "1", ""])
+    check("Prozentuale abweichung" in transcript, "no percent prompt:\n" + transcript)
+    check(len(lines_of(entities)) >= 1, "freehand run drew nothing")
+    check(host.config() == expected, "TARVOK.CFG after the second process %r" % host.config())
+
+
+def missing_configuration(host):
+    """Without TARVOK.CFG the dialog cannot load; the command line imports
+    with 15 percent and leaves a file without a directory."""
+    entities, transcript = host.run(["tarvok", "LINE.PLT"])
+    check(CONFIG_MISSING in transcript, "no missing-file alert:\n" + transcript)
+    check(DIALOG_LOAD_FAILED in transcript, "no dialog load alert:\n" + transcript)
+    check(entities == [] and host.config() is None, "the cancelled run changed something")
+
+    entities, transcript = host.run(["FILEDIA 0", "tarvok LINE", "1", ""])
+    check(CONFIG_MISSING in transcript, "no missing-file alert:\n" + transcript)
+    check(len(lines_of(entities)) >= 1, "nothing imported")
+    check(host.config() == IMPORTER_HEADER + b"#1\r\n0,15,\r\n", "TARVOK.CFG %r" % host.config())
+
+
+SCENARIOS = {f.__name__: f for f in (dialog_path, command_line_path, missing_configuration)}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--cadhost", required=True)
+    parser.add_argument("--bin", required=True)
+    args = parser.parse_args()
+    root = tempfile.mkdtemp(prefix="tarvok-e2e-")
+    try:
+        SCENARIOS[args.scenario](Host(args, root))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
