@@ -1,0 +1,22 @@
+// libFuzzer target: one interpreter run (reader and every handler behind the
+// dispatch table) over the input bytes, against the in-process test host.
+// The first byte chooses standard or freehand rendering.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "fake_ads.h"
+#include "hpgl.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    fake_ads::reset();
+    fake_ads::set_count_only(true);
+    std::FILE* plot = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (plot == nullptr) return 0;
+    interpret_plot_file(plot, data[0] & 1, 15);
+    std::fclose(plot);
+    release_pe_buffer();
+    return 0;
+}
