@@ -126,13 +126,21 @@ int DialogHost::start(int handle, DialogIO& io)
     Dialog* d = find_dialog(handle);
     if (d == nullptr || d->running || d->finished)
         return -1;
+    // Also when an action throws: the dialog ends and a retired one goes.
+    struct Running {
+        DialogHost& host;
+        Dialog& dialog;
+        int handle;
+        ~Running()
+        {
+            dialog.running = false;
+            dialog.finished = true;
+            if (dialog.retired)
+                host.dialogs_.erase(handle);
+        }
+    } running{*this, *d, handle};
     d->running = true;
-    int status = run_dialog(*d, handle, io);
-    d->running = false;
-    d->finished = true;
-    if (d->retired)
-        dialogs_.erase(handle);
-    return status;
+    return run_dialog(*d, handle, io);
 }
 
 Dialog* DialogHost::find_dialog(int handle) const

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -363,4 +364,16 @@ TEST(DialogRun, ActionMayOpenAndDropDialogsOfTheSameFile)
     EXPECT_EQ(inner_status, 1);
     EXPECT_TRUE(io.lines.empty());
     EXPECT_FALSE(d.host.get_tile(d.handle, "zlw"));  // gone once it ended
+}
+
+TEST(DialogRun, ActionThatThrowsEndsTheDialog)
+{
+    Opened d(install_file, "install");
+    d.host.set_action(d.handle, "aload");
+    ScriptIO io({"aload", "accept"});
+    io.on_action = [](int, const std::string&, const std::string&) { throw std::runtime_error("gone"); };
+    EXPECT_THROW(d.host.start(d.handle, io), std::runtime_error);
+    EXPECT_FALSE(d.host.done(d.handle, 1));  // no longer running
+    std::string error;
+    EXPECT_GT(d.host.new_dialog(d.id, "install", error), 0);
 }
