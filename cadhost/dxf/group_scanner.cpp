@@ -1,0 +1,116 @@
+#include "group_scanner.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace cadhost::dxf {
+namespace {
+
+constexpr char code_not_a_number[] = "group code is not a number: \"";
+constexpr char code_without_value[] = "group code without a value (file cut short?)";
+constexpr char bad_number[] = "bad number for group code ";
+constexpr std::size_t quoted_max = 40;  // bytes of a faulty line shown in a message
+
+enum class Kind { Text, Real, Integer };
+
+// What a group code's value holds, by the code ranges of the format.
+Kind kind_of(int code)
+{
+    if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
+        (code >= 210 && code <= 239) || (code >= 460 && code <= 469) ||
+        (code >= 1010 && code <= 1059))
+        return Kind::Real;
+    if ((code >= 60 && code <= 99) || (code >= 160 && code <= 179) ||
+        (code >= 270 && code <= 299) || (code >= 370 && code <= 389) ||
+        (code >= 400 && code <= 409) || (code >= 420 && code <= 429) ||
+        (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
+        return Kind::Integer;
+    return Kind::Text;
+}
+
+bool parse_real(std::string_view s, double& v)
+{
+    s = trimmed(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size() && !s.empty() && std::isfinite(v);
+}
+
+bool parse_integer(std::string_view s, long& v)
+{
+    s = trimmed(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return true;
+    // Some programs write integers as reals ("1.0"); accept whole numbers.
+    double d = 0;
+    if (!parse_real(s, d) || d != std::trunc(d) || std::fabs(d) > 9.2e18) return false;
+    v = static_cast<long>(d);
+    return true;
+}
+
+std::string quoted(std::string_view s)
+{
+    std::string out;
+    for (char c : s.substr(0, quoted_max)) {
+        unsigned char u = static_cast<unsigned char>(c);
+        out += u >= 0x20 && u < 0x7F ? c : '?';  // junk stays printable
+    }
+    return out + (s.size() > quoted_max ? "...\"" : "\"");
+}
+
+}  // namespace
+
+std::string_view trimmed(std::string_view s)
+{
+    std::size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) return {};
+    std::size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool GroupScanner::fail(std::size_t line, std::string what)
+{
+    error_ = "line " + std::to_string(line) + ": " + std::move(what);
+    pos_ = data_.size();
+    return false;
+}
+
+bool GroupScanner::take_line(std::string_view& line)
+{
+    if (pos_ >= data_.size()) return false;
+    std::size_t end = data_.find('\n', pos_);
+    if (end == std::string_view::npos) end = data_.size();
+    line = data_.substr(pos_, end - pos_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos_ = end + 1;
+    ++line_;
+    return true;
+}
+
+bool GroupScanner::next(Group& g)
+{
+    std::string_view code_line;
+    if (!take_line(code_line)) return false;
+    g.line = line_;
+    std::string_view code_text = trimmed(code_line);
+    auto [end, ec] = std::from_chars(code_text.data(), code_text.data() + code_text.size(), g.code);
+    if (ec != std::errc() || end != code_text.data() + code_text.size() || code_text.empty())
+        return fail(g.line, code_not_a_number + quoted(code_line));
+    if (!take_line(g.value)) return fail(g.line, code_without_value);
+    switch (kind_of(g.code)) {
+    case Kind::Real:
+        if (!parse_real(g.value, g.real))
+            return fail(line_, bad_number + std::to_string(g.code) + ": \"" + quoted(g.value));
+        break;
+    case Kind::Integer:
+        if (!parse_integer(g.value, g.integer))
+            return fail(line_, bad_number + std::to_string(g.code) + ": \"" + quoted(g.value));
+        break;
+    case Kind::Text:
+        break;
+    }
+    return true;
+}
+
+}  // namespace cadhost::dxf

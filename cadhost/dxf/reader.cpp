@@ -1,0 +1,477 @@
+// The DXF reader: layers, limits and the entities the host holds.
+#include "reader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "group_scanner.h"
+#include "text_codec.h"
+
+namespace cadhost::dxf {
+namespace {
+
+constexpr char msg_cannot_open[] = "cannot open: ";
+constexpr char msg_empty[] = "the file is empty";
+constexpr char msg_binary[] = "binary DXF is not supported";
+constexpr char msg_no_eof[] = "the file ends without EOF (cut short?)";
+constexpr char binary_signature[] = "AutoCAD Binary DXF";
+constexpr char invalid_prefix[] = "invalid ";
+constexpr double radians_per_degree = std::numbers::pi / 180.0;
+
+constexpr int flag_closed = 1;
+constexpr int flags_not_2d = 8 | 16 | 64;  // 3D polyline, mesh, polyface
+constexpr int vertex_spline_frame = 16;    // a control point, not on the line
+
+// One record: the type of a "0" group and the groups up to the next "0".
+struct Record {
+    std::string_view type;
+    std::vector<Group> groups;
+    std::size_t line = 0;
+};
+
+bool is(std::string_view a, const char* b)
+{
+    std::string_view t = trimmed(a);
+    std::size_t n = std::strlen(b);
+    if (t.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = t[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c != b[i]) return false;
+    }
+    return true;
+}
+
+class Reader {
+public:
+    Reader(std::string_view data, Drawing& d) : scanner_(data), d_(d) {}
+
+    // False with error() set when the file is broken.
+    bool run();
+    const std::string& error() const { return error_; }
+    std::vector<std::string> skipped() const;
+
+private:
+    bool next_record();
+    void header_record();
+    void layer_record();
+    void entity_record();
+    void skip(std::string_view type);
+    std::uint32_t layer_of(const Record& r);
+    void line_or_circle(const Record& r, EntityKind kind);
+    void text(const Record& r);
+    void lwpolyline(const Record& r);
+    void begin_polyline(const Record& r);
+    void vertex(const Record& r);
+    void end_polyline();
+
+    GroupScanner scanner_;
+    Drawing& d_;
+    std::string error_;
+    Record rec_;
+    Group pending_;          // the "0" group that starts the next record
+    bool have_pending_ = false;
+    bool utf8_ = false;
+    std::string current_layer_;
+    std::string_view last_layer_name_{"\x01", 1};  // cache for runs of one layer
+    std::uint32_t last_layer_ = 0;
+    bool in_polyline_ = false;
+    bool polyline_skipped_ = false;  // swallow the VERTEXes of a skipped one
+    PolylineData poly_;
+    std::uint32_t poly_layer_ = 0;
+    double poly_widths_[2] = {0, 0};
+    std::vector<std::pair<std::string, int>> skipped_;
+};
+
+// Reads up to the next "0" group; rec_ holds the record that ended there.
+bool Reader::next_record()
+{
+    rec_.groups.clear();
+    if (!have_pending_) {
+        // Anything before the first "0" group is not a record.
+        do {
+            if (!scanner_.next(pending_)) return false;
+        } while (pending_.code != 0);
+    }
+    rec_.type = trimmed(pending_.value);
+    rec_.line = pending_.line;
+    Group g;
+    while (scanner_.next(g)) {
+        if (g.code == 0) {
+            pending_ = g;
+            have_pending_ = true;
+            return true;
+        }
+        rec_.groups.push_back(g);
+    }
+    have_pending_ = false;
+    return scanner_.error().empty();
+}
+
+void Reader::skip(std::string_view type)
+{
+    for (auto& [name, count] : skipped_)
+        if (name == type) {
+            ++count;
+            return;
+        }
+    skipped_.emplace_back(std::string(type), 1);
+}
+
+std::vector<std::string> Reader::skipped() const
+{
+    std::vector<std::string> out;
+    for (const auto& [name, count] : skipped_) out.push_back(std::to_string(count) + " " + name);
+    return out;
+}
+
+void Reader::header_record()
+{
+    std::string_view variable;
+    for (const Group& g : rec_.groups) {
+        if (g.code == 9) {
+            variable = trimmed(g.value);
+        } else if (variable == "$ACADVER" && g.code == 1) {
+            utf8_ = trimmed(g.value) >= "AC1021";  // later files are UTF-8
+        } else if (variable == "$CLAYER" && g.code == 8) {
+            current_layer_ = decode_name(g.value, utf8_);
+        } else if (variable == "$LIMMIN" || variable == "$LIMMAX") {
+            Point p = variable == "$LIMMIN" ? d_.limmin() : d_.limmax();
+            if (g.code == 10) p.x = g.real;
+            if (g.code == 20) p.y = g.real;
+            if (variable == "$LIMMIN")
+                d_.set_limmin(p);
+            else
+                d_.set_limmax(p);
+        }
+    }
+}
+
+void Reader::layer_record()
+{
+    std::string name;
+    bool named = false;
+    long colour = 7;
+    for (const Group& g : rec_.groups) {
+        if (g.code == 2) {
+            name = decode_name(g.value, utf8_);
+            named = true;
+        }
+        if (g.code == 62) colour = std::labs(g.integer);  // negative: layer off
+    }
+    if (!named) return;
+    if (colour < 1 || colour > 255) colour = 7;
+    d_.set_colour(d_.make_layer(name), static_cast<int>(colour));
+}
+
+std::uint32_t Reader::layer_of(const Record& r)
+{
+    std::string_view name = "0";
+    for (const Group& g : r.groups)
+        if (g.code == 8) name = g.value;
+    if (name == last_layer_name_) return last_layer_;
+    last_layer_name_ = name;
+    last_layer_ = d_.make_layer(decode_name(name, utf8_));
+    return last_layer_;
+}
+
+void Reader::line_or_circle(const Record& r, EntityKind kind)
+{
+    Entity e;
+    e.kind = kind;
+    for (const Group& g : r.groups) {
+        switch (g.code) {
+        case 10: e.a.x = g.real; break;
+        case 20: e.a.y = g.real; break;
+        case 30: e.a.z = g.real; break;
+        case 11: e.b.x = g.real; break;
+        case 21: e.b.y = g.real; break;
+        case 31: e.b.z = g.real; break;
+        case 40: e.r = g.real; break;
+        case 50: e.b.x = g.real; break;
+        case 51: e.b.y = g.real; break;
+        default: break;
+        }
+    }
+    if (kind != EntityKind::Line && !(e.r > 0)) {
+        skip(std::string(invalid_prefix) + std::string(trimmed(r.type)));
+        return;
+    }
+    d_.add_entity(e, layer_of(r));
+}
+
+void Reader::text(const Record& r)
+{
+    Entity e;
+    e.kind = EntityKind::Text;
+    TextData t;
+    Point align;
+    bool aligned = false;
+    for (const Group& g : r.groups) {
+        switch (g.code) {
+        case 10: e.a.x = g.real; break;
+        case 20: e.a.y = g.real; break;
+        case 30: e.a.z = g.real; break;
+        case 11: align.x = g.real; aligned = true; break;
+        case 21: align.y = g.real; break;
+        case 31: align.z = g.real; break;
+        case 40: e.r = g.real; break;
+        case 50: e.b.x = g.real * radians_per_degree; break;
+        case 1: t.text = decode_text(g.value, utf8_); break;
+        case 7: t.style = decode_name(g.value, utf8_); break;
+        case 72: t.halign = static_cast<int>(g.integer); break;
+        case 73: t.valign = static_cast<int>(g.integer); break;
+        default: break;
+        }
+    }
+    if (!(e.r > 0)) {
+        skip(std::string(invalid_prefix) + "TEXT");
+        return;
+    }
+    // A justified text is placed by its alignment point; aligned and fitted
+    // texts (3, 5) span from the first point.
+    bool justified = t.halign != 0 || t.valign != 0;
+    if (justified && aligned && t.halign != 3 && t.halign != 5) e.a = align;
+    e.extra = d_.add_text_data(std::move(t));
+    d_.add_entity(e, layer_of(r));
+}
+
+void Reader::lwpolyline(const Record& r)
+{
+    PolylineData p;
+    double width = 0;
+    for (const Group& g : r.groups) {
+        if (g.code == 70) p.closed = (g.integer & flag_closed) != 0;
+        if (g.code == 43) width = g.real;
+    }
+    bool any = false;
+    for (const Group& g : r.groups) {
+        if (g.code == 10) {
+            p.vertices.push_back({g.real, 0, width, width, 0});
+            any = true;
+            continue;
+        }
+        if (!any) continue;
+        Vertex& v = p.vertices.back();
+        if (g.code == 20) v.y = g.real;
+        if (g.code == 40) v.start_width = g.real;
+        if (g.code == 41) v.end_width = g.real;
+        if (g.code == 42) v.bulge = g.real;
+    }
+    if (p.vertices.empty()) {
+        skip(std::string(invalid_prefix) + "LWPOLYLINE");
+        return;
+    }
+    Entity e;
+    e.kind = EntityKind::Polyline;
+    e.extra = d_.add_polyline_data(std::move(p));
+    d_.add_entity(e, layer_of(r));
+}
+
+void Reader::begin_polyline(const Record& r)
+{
+    long flags = 0;
+    poly_widths_[0] = poly_widths_[1] = 0;
+    for (const Group& g : r.groups) {
+        if (g.code == 70) flags = g.integer;
+        if (g.code == 40) poly_widths_[0] = g.real;
+        if (g.code == 41) poly_widths_[1] = g.real;
+    }
+    in_polyline_ = true;
+    polyline_skipped_ = (flags & flags_not_2d) != 0;
+    if (polyline_skipped_) {
+        skip("POLYLINE (3D)");
+        return;
+    }
+    poly_ = PolylineData{};
+    poly_.closed = (flags & flag_closed) != 0;
+    poly_layer_ = layer_of(r);
+}
+
+void Reader::vertex(const Record& r)
+{
+    if (polyline_skipped_) return;
+    Vertex v{0, 0, poly_widths_[0], poly_widths_[1], 0};
+    long flags = 0;
+    for (const Group& g : r.groups) {
+        switch (g.code) {
+        case 10: v.x = g.real; break;
+        case 20: v.y = g.real; break;
+        case 40: v.start_width = g.real; break;
+        case 41: v.end_width = g.real; break;
+        case 42: v.bulge = g.real; break;
+        case 70: flags = g.integer; break;
+        default: break;
+        }
+    }
+    if ((flags & vertex_spline_frame) == 0) poly_.vertices.push_back(v);
+}
+
+void Reader::end_polyline()
+{
+    bool keep = in_polyline_ && !polyline_skipped_;
+    in_polyline_ = false;
+    if (!keep) return;
+    if (poly_.vertices.empty()) {
+        skip(std::string(invalid_prefix) + "POLYLINE");
+        return;
+    }
+    Entity e;
+    e.kind = EntityKind::Polyline;
+    e.extra = d_.add_polyline_data(std::move(poly_));
+    d_.add_entity(e, poly_layer_);
+}
+
+void Reader::entity_record()
+{
+    const std::string_view type = rec_.type;
+    if (in_polyline_) {
+        if (is(type, "VERTEX")) return vertex(rec_);
+        bool seqend = is(type, "SEQEND");
+        end_polyline();
+        if (seqend) return;
+    }
+    for (const Group& g : rec_.groups)
+        if (g.code == 67 && g.integer == 1) return;  // paper space: not the drawing
+    if (is(type, "LINE")) return line_or_circle(rec_, EntityKind::Line);
+    if (is(type, "CIRCLE")) return line_or_circle(rec_, EntityKind::Circle);
+    if (is(type, "ARC")) return line_or_circle(rec_, EntityKind::Arc);
+    if (is(type, "TEXT")) return text(rec_);
+    if (is(type, "LWPOLYLINE")) return lwpolyline(rec_);
+    if (is(type, "POLYLINE")) return begin_polyline(rec_);
+    // Attributes and sequence ends belong to the entity before them.
+    if (is(type, "ATTRIB") || is(type, "SEQEND")) return;
+    std::string name(trimmed(type));
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    skip(name);
+}
+
+enum class Section { None, Header, Tables, Blocks, Entities, Other };
+
+bool Reader::run()
+{
+    Section section = Section::None;
+    bool in_layer_table = false;
+    bool model_block = false;  // inside the model space block
+    while (true) {
+        if (!next_record()) {
+            error_ = scanner_.error().empty() ? msg_no_eof : scanner_.error();
+            return false;
+        }
+        std::string_view type = rec_.type;
+        if (is(type, "EOF")) {
+            end_polyline();
+            if (auto layer = d_.find_layer(current_layer_)) d_.set_current_layer(*layer);
+            return true;
+        }
+        if (is(type, "SECTION")) {
+            end_polyline();
+            section = Section::Other;
+            // The name is the first group; header variables follow in the same record.
+            if (!rec_.groups.empty() && rec_.groups.front().code == 2) {
+                std::string_view n = rec_.groups.front().value;
+                section = is(n, "HEADER")     ? Section::Header
+                          : is(n, "TABLES")   ? Section::Tables
+                          : is(n, "BLOCKS")   ? Section::Blocks
+                          : is(n, "ENTITIES") ? Section::Entities
+                                              : Section::Other;
+            }
+            if (section == Section::Header) header_record();
+            continue;
+        }
+        if (is(type, "ENDSEC")) {
+            end_polyline();
+            section = Section::None;
+            continue;
+        }
+        switch (section) {
+        case Section::Tables:
+            if (is(type, "TABLE")) {
+                in_layer_table = false;
+                for (const Group& g : rec_.groups)
+                    if (g.code == 2) in_layer_table = is(g.value, "LAYER");
+            } else if (is(type, "ENDTAB")) {
+                in_layer_table = false;
+            } else if (in_layer_table && is(type, "LAYER")) {
+                layer_record();
+            }
+            break;
+        case Section::Blocks:
+            if (is(type, "BLOCK")) {
+                model_block = false;
+                for (const Group& g : rec_.groups)
+                    if (g.code == 2) model_block = is(g.value, "*MODEL_SPACE") || is(g.value, "$MODEL_SPACE");
+            } else if (is(type, "ENDBLK")) {
+                end_polyline();
+                model_block = false;
+            } else if (model_block) {
+                entity_record();
+            }
+            break;
+        case Section::Entities: entity_record(); break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace
+
+ReadReport read_data(std::string_view data, const std::string& name, Drawing& out)
+{
+    ReadReport report;
+    out.clear();
+    if (data.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        report.error = name + ": " + msg_empty;
+        return report;
+    }
+    if (data.substr(0, sizeof binary_signature - 1) == binary_signature) {
+        report.error = name + ": " + msg_binary;
+        return report;
+    }
+    Drawing d;
+    Reader reader(data, d);
+    if (!reader.run()) {
+        report.error = name + ": " + reader.error();
+        return report;
+    }
+    report.ok = true;
+    report.skipped = reader.skipped();
+    out = std::move(d);
+    return report;
+}
+
+ReadReport read(const std::string& path, Drawing& out)
+{
+    out.clear();
+    ReadReport report;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        report.error = path + ": " + msg_cannot_open + std::strerror(errno);
+        return report;
+    }
+    std::string data;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        if (size > 0) data.reserve(static_cast<std::size_t>(size));
+        std::rewind(f);
+    }
+    char block[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) data.append(block, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        report.error = path + ": " + msg_cannot_open + std::strerror(EIO);
+        return report;
+    }
+    return read_data(data, path, out);
+}
+
+}  // namespace cadhost::dxf

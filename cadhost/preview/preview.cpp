@@ -1,0 +1,334 @@
+// Previews of the drawing with cairo: fitted to the extents, white page,
+// entities in their layer colours.
+#include "preview.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+#include "aci_colours.h"
+#include "extents.h"
+
+namespace cadhost::preview {
+namespace {
+
+constexpr double png_long_side = 1600;   // pixels
+constexpr double page_long_side = 842;   // points (A4)
+constexpr double margin_share = 0.05;    // of the page, on each side
+constexpr double hairline = 1.0;         // device units, for lines without width
+constexpr double cap_height_per_em = 0.72;  // CAD text height is the capital height
+constexpr int arc_steps_per_turn = 128;
+constexpr char font_family[] = "sans-serif";
+constexpr char cannot_write[] = "cannot write preview ";
+constexpr char unknown_format[] = ": unknown preview format (use .png, .svg or .pdf)";
+
+enum class Format { Png, Svg, Pdf, None };
+
+Format format_of(const std::string& path)
+{
+    auto dot = path.find_last_of('.');
+    if (dot == std::string::npos) return Format::None;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (ext == "png") return Format::Png;
+    if (ext == "svg") return Format::Svg;
+    if (ext == "pdf") return Format::Pdf;
+    return Format::None;
+}
+
+// Maps drawing coordinates to the page (y up becomes y down).
+struct View {
+    double scale = 1, x0 = 0, y0 = 0, margin = 0, height = 0;
+    double x(double dx) const { return margin + (dx - x0) * scale; }
+    double y(double dy) const { return height - margin - (dy - y0) * scale; }
+};
+
+struct Page {
+    double width = 0, height = 0;
+    View view;
+};
+
+// The page size and view for the drawing's area; a point or a line still gets
+// a visible area, an empty drawing its limits.
+Page fit(const Drawing& d, double long_side)
+{
+    Extents box = drawing_extents(d);
+    if (box.empty) {
+        box.add(d.limmin().x, d.limmin().y);
+        box.add(d.limmax().x, d.limmax().y);
+    }
+    double w = box.max_x - box.min_x, h = box.max_y - box.min_y;
+    double span = std::max({w, h, 1e-9});
+    // A degenerate side gets a tenth of the other one (or 1 unit for a point).
+    double min_side = std::max(span, 1.0) * 0.1;
+    if (w < min_side) {
+        box.min_x -= (min_side - w) / 2;
+        w = min_side;
+    }
+    if (h < min_side) {
+        box.min_y -= (min_side - h) / 2;
+        h = min_side;
+    }
+    Page p;
+    double inner = long_side * (1 - 2 * margin_share);
+    double scale = inner / std::max(w, h);
+    p.view.margin = long_side * margin_share;
+    p.width = std::ceil(w * scale + 2 * p.view.margin);
+    p.height = std::ceil(h * scale + 2 * p.view.margin);
+    p.view.scale = scale;
+    p.view.x0 = box.min_x;
+    p.view.y0 = box.min_y;
+    p.view.height = p.height;
+    return p;
+}
+
+std::string utf8_of(const std::string& latin1)
+{
+    std::string out;
+    for (char ch : latin1) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+            out += ' ';  // no glyph for controls
+        } else if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+class Painter {
+public:
+    Painter(cairo_t* cr, const Drawing& d, const View& v) : cr_(cr), d_(d), v_(v) {}
+
+    void paint(double width, double height)
+    {
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_rectangle(cr_, 0, 0, width, height);
+        cairo_fill(cr_);
+        cairo_set_line_width(cr_, hairline);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+        for (const Entity& e : d_.entities()) entity(e);
+        stroke();
+    }
+
+private:
+    // Strokes the collected path when the colour changes (or at the end), so
+    // that runs of lines in one colour are drawn in one go.
+    void use_colour(std::uint32_t layer)
+    {
+        int index = d_.layers()[layer].colour;
+        if (index == colour_) return;
+        stroke();
+        colour_ = index;
+        Rgb c = drawn_colour(index);
+        cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+    }
+
+    void stroke()
+    {
+        if (pending_) cairo_stroke(cr_);
+        pending_ = false;
+    }
+
+    void entity(const Entity& e)
+    {
+        use_colour(e.layer);
+        switch (e.kind) {
+        case EntityKind::Line:
+            cairo_move_to(cr_, v_.x(e.a.x), v_.y(e.a.y));
+            cairo_line_to(cr_, v_.x(e.b.x), v_.y(e.b.y));
+            pending_ = true;
+            break;
+        case EntityKind::Circle:
+            arc(e.a.x, e.a.y, e.r, 0, 2 * std::numbers::pi);
+            break;
+        case EntityKind::Arc: {
+            double a0 = e.start_angle() * std::numbers::pi / 180;
+            double a1 = e.end_angle() * std::numbers::pi / 180;
+            while (a1 <= a0) a1 += 2 * std::numbers::pi;
+            arc(e.a.x, e.a.y, e.r, a0, a1);
+            break;
+        }
+        case EntityKind::Text: text(e); break;
+        case EntityKind::Polyline: polyline(d_.polyline(e)); break;
+        }
+    }
+
+    // Counter-clockwise in the drawing is clockwise on the page.
+    void arc(double cx, double cy, double r, double a0, double a1)
+    {
+        cairo_new_sub_path(cr_);
+        cairo_arc_negative(cr_, v_.x(cx), v_.y(cy), r * v_.scale, -a0, -a1);
+        pending_ = true;
+    }
+
+    void text(const Entity& e)
+    {
+        const TextData& t = d_.text(e);
+        std::string s = utf8_of(t.text);
+        if (s.empty()) return;
+        stroke();
+        cairo_save(cr_);
+        cairo_select_font_face(cr_, font_family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        double size = e.r * v_.scale / cap_height_per_em;
+        cairo_set_font_size(cr_, size);
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr_, s.c_str(), &ext);
+        double cap = e.r * v_.scale;
+        double dx = t.halign == 1 || t.halign == 4 ? -ext.x_advance / 2
+                    : t.halign == 2              ? -ext.x_advance
+                                                 : 0;
+        double dy = t.valign == 2 ? cap / 2 : t.valign == 3 ? cap : t.valign == 1 ? -size * 0.2 : 0;
+        cairo_translate(cr_, v_.x(e.a.x), v_.y(e.a.y));
+        cairo_rotate(cr_, -e.rotation());
+        cairo_move_to(cr_, dx, dy);
+        cairo_show_text(cr_, s.c_str());
+        cairo_restore(cr_);
+    }
+
+    // A wide segment is filled as the band between its two edges, sampled
+    // along the line or the bulge arc, its width changing linearly.
+    void wide_segment(const Vertex& s, const Vertex& e)
+    {
+        std::vector<std::pair<double, double>> left, right;
+        double dx = e.x - s.x, dy = e.y - s.y;
+        double chord = std::hypot(dx, dy);
+        if (chord == 0) return;
+        int steps = 1;
+        double cx = 0, cy = 0, a0 = 0, theta = 0, r = 0;
+        if (s.bulge != 0) {
+            theta = 4 * std::atan(s.bulge);
+            double radius = chord / (2 * std::sin(theta / 2));
+            double h = radius * std::cos(theta / 2);
+            cx = (s.x + e.x) / 2 - h * dy / chord;
+            cy = (s.y + e.y) / 2 + h * dx / chord;
+            r = std::fabs(radius);
+            a0 = std::atan2(s.y - cy, s.x - cx);
+            steps = std::max(4, static_cast<int>(std::fabs(theta) / (2 * std::numbers::pi) * arc_steps_per_turn));
+        }
+        for (int k = 0; k <= steps; ++k) {
+            double f = static_cast<double>(k) / steps;
+            double half = (s.start_width + (s.end_width - s.start_width) * f) / 2;
+            double px, py, nx, ny;
+            if (s.bulge == 0) {
+                px = s.x + dx * f;
+                py = s.y + dy * f;
+                nx = -dy / chord;
+                ny = dx / chord;
+            } else {
+                double a = a0 + theta * f;
+                nx = std::cos(a);
+                ny = std::sin(a);
+                px = cx + r * nx;
+                py = cy + r * ny;
+            }
+            left.emplace_back(px + nx * half, py + ny * half);
+            right.emplace_back(px - nx * half, py - ny * half);
+        }
+        stroke();
+        cairo_move_to(cr_, v_.x(left[0].first), v_.y(left[0].second));
+        for (const auto& [x, y] : left) cairo_line_to(cr_, v_.x(x), v_.y(y));
+        for (auto it = right.rbegin(); it != right.rend(); ++it) cairo_line_to(cr_, v_.x(it->first), v_.y(it->second));
+        cairo_close_path(cr_);
+        cairo_fill(cr_);
+    }
+
+    void thin_segment(const Vertex& s, const Vertex& e)
+    {
+        if (s.bulge == 0) {
+            cairo_move_to(cr_, v_.x(s.x), v_.y(s.y));
+            cairo_line_to(cr_, v_.x(e.x), v_.y(e.y));
+            pending_ = true;
+            return;
+        }
+        Vertex wide = s;
+        wide.start_width = wide.end_width = hairline / v_.scale;
+        wide_segment(wide, e);
+    }
+
+    void polyline(const PolylineData& p)
+    {
+        const auto& v = p.vertices;
+        if (v.empty()) return;
+        std::size_t segments = p.closed ? v.size() : v.size() - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const Vertex& s = v[i];
+            const Vertex& e = v[(i + 1) % v.size()];
+            if (s.start_width > 0 || s.end_width > 0)
+                wide_segment(s, e);
+            else
+                thin_segment(s, e);
+        }
+    }
+
+    cairo_t* cr_;
+    const Drawing& d_;
+    const View& v_;
+    int colour_ = -1;
+    bool pending_ = false;
+};
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+void check(cairo_status_t status, const std::string& path)
+{
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(cannot_write + path + ": " + cairo_status_to_string(status));
+}
+
+}  // namespace
+
+bool is_preview_path(const std::string& path)
+{
+    return format_of(path) != Format::None;
+}
+
+void write(const Drawing& drawing, const std::string& path)
+{
+    Format format = format_of(path);
+    if (format == Format::None) throw std::runtime_error(path + unknown_format);
+    Page page = fit(drawing, format == Format::Png ? png_long_side : page_long_side);
+    Surface surface;
+    switch (format) {
+    case Format::Png:
+        surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(page.width),
+                                                 static_cast<int>(page.height)));
+        break;
+    case Format::Svg:
+        surface.reset(cairo_svg_surface_create(path.c_str(), page.width, page.height));
+        break;
+    default:
+        surface.reset(cairo_pdf_surface_create(path.c_str(), page.width, page.height));
+        break;
+    }
+    check(cairo_surface_status(surface.get()), path);
+    {
+        Context cr(cairo_create(surface.get()));
+        Painter(cr.get(), drawing, page.view).paint(page.width, page.height);
+        check(cairo_status(cr.get()), path);
+    }
+    if (format == Format::Png) check(cairo_surface_write_to_png(surface.get(), path.c_str()), path);
+    cairo_surface_finish(surface.get());
+    check(cairo_surface_status(surface.get()), path);
+}
+
+}  // namespace cadhost::preview

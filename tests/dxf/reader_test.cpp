@@ -1,0 +1,247 @@
+// Reading DXF files: our own (round trip), other programs' and broken ones.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "drawing_compare.h"
+#include "dxf.h"
+#include "reader.h"
+#include "sample_drawing.h"
+
+namespace dxf = cadhost::dxf;
+using cadhost::Drawing;
+using cadhost::EntityKind;
+using cadhost::Point;
+
+namespace {
+
+const std::string out_dir = DXF_TEST_OUT_DIR;
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Drawing non_empty()
+{
+    Drawing d;
+    d.add_line({1, 1, 0}, {2, 2, 0});
+    return d;
+}
+
+TEST(DxfRoundTrip, WriteThenReadGivesTheSameDrawing)
+{
+    for (auto version : {dxf::Version::R12, dxf::Version::R2000}) {
+        Drawing d = cadhost::testing::sample_drawing();
+        d.add_line({1.0 / 3, -2e-300, 1e300}, {0.1, 0.2, -0.0});  // exact numbers
+        d.add_text({0, 0, 0}, 1, 0.1, {"", "", 0, 0});             // empty text
+        std::string path = out_dir + (version == dxf::Version::R12 ? "/round_r12.dxf" : "/round_r2000.dxf");
+        dxf::write(d, path, version);
+        Drawing back = non_empty();
+        dxf::ReadReport report = dxf::read(path, back);
+        ASSERT_TRUE(report.ok) << report.error;
+        EXPECT_TRUE(report.skipped.empty());
+        EXPECT_EQ(cadhost::testing::drawing_difference(d, back), "");
+    }
+}
+
+TEST(DxfRoundTrip, EmptyDrawingAndManyLayers)
+{
+    Drawing d;
+    for (int i = 1; i <= 300; ++i) d.set_colour(d.make_layer("L" + std::to_string(i)), i % 255 + 1);
+    d.set_current_layer(*d.find_layer("L77"));
+    std::string path = out_dir + "/layers.dxf";
+    dxf::write(d, path, dxf::Version::R2000);
+    Drawing back;
+    ASSERT_TRUE(dxf::read(path, back).ok);
+    EXPECT_EQ(cadhost::testing::drawing_difference(d, back), "");
+    std::string check = "/usr/bin/python3 " DXF_CHECKER " --strict " + path + " > /dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0) << "independent checker refused " << path;
+}
+
+TEST(DxfWrite, UnwritablePathThrowsAndLeavesNothing)
+{
+    Drawing d = cadhost::testing::sample_drawing();
+    EXPECT_THROW(dxf::write(d, "/nonexistent-dir/x.dxf"), std::runtime_error);
+    // An existing file is replaced whole, never left half-written.
+    std::string path = out_dir + "/replace.dxf";
+    { std::ofstream(path) << "old"; }
+    dxf::write(d, path);
+    EXPECT_NE(file_text(path).find("EOF"), std::string::npos);
+}
+
+// Files made by ezdxf (make_foreign.py), read once for all cases.
+class DxfForeign : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string command = "/usr/bin/python3 " DXF_TEST_SCRIPT_DIR "/make_foreign.py " + out_dir;
+        made_ = std::system(command.c_str()) == 0;
+    }
+    static bool made_;
+};
+bool DxfForeign::made_ = false;
+
+TEST_F(DxfForeign, ReadsWhatTheHostHoldsAndNamesTheRest)
+{
+    ASSERT_TRUE(made_) << "make_foreign.py failed";
+    struct Expect {
+        const char* file;
+        bool lwpolyline;
+        std::vector<std::string> skipped;
+    };
+    const Expect files[] = {
+        {"foreign_r12.dxf", false, {"1 POLYLINE (3D)", "1 INSERT", "1 POINT"}},
+        {"foreign_r2000.dxf", true, {"1 POLYLINE (3D)", "1 INSERT", "2 HATCH", "1 SPLINE"}},
+        {"foreign_r2018.dxf", true, {"1 POLYLINE (3D)", "1 INSERT", "2 HATCH", "1 SPLINE"}},
+    };
+    for (const Expect& f : files) {
+        SCOPED_TRACE(f.file);
+        Drawing d;
+        dxf::ReadReport report = dxf::read(out_dir + "/" + f.file, d);
+        ASSERT_TRUE(report.ok) << report.error;
+        EXPECT_EQ(report.skipped, f.skipped);
+
+        auto walls = d.find_layer("WALLS");
+        auto hidden = d.find_layer("Hidden");
+        ASSERT_TRUE(walls && hidden);
+        EXPECT_EQ(d.layers()[*walls].colour, 3);
+        EXPECT_EQ(d.layers()[*hidden].colour, 4);  // off: stored as -4
+        EXPECT_EQ(d.limmin().x, -10);
+        EXPECT_EQ(d.limmin().y, -5);
+        EXPECT_EQ(d.limmax().x, 841);
+        EXPECT_EQ(d.limmax().y, 594);
+
+        const auto& e = d.entities();
+        ASSERT_EQ(e.size(), f.lwpolyline ? 6u : 5u);  // block and paper-space lines left out
+        EXPECT_EQ(e[0].kind, EntityKind::Line);
+        EXPECT_EQ(e[0].layer, *walls);
+        EXPECT_EQ(e[0].b.x, 3.25);
+        EXPECT_EQ(e[0].b.y, 4.5);
+        EXPECT_EQ(e[1].kind, EntityKind::Circle);
+        EXPECT_EQ(e[1].layer, *hidden);
+        EXPECT_EQ(e[1].r, 2.5);
+        EXPECT_EQ(e[2].kind, EntityKind::Arc);
+        EXPECT_EQ(e[2].start_angle(), 45);
+        EXPECT_EQ(e[2].end_angle(), 135);
+        ASSERT_EQ(e[3].kind, EntityKind::Text);
+        EXPECT_EQ(d.text(e[3]).text, "f\xFCr 30\xB0");
+        EXPECT_EQ(e[3].r, 2);
+        EXPECT_NEAR(e[3].rotation(), std::numbers::pi / 6, 1e-12);
+        EXPECT_EQ(e[3].a.x, 5);
+        std::size_t next = 4;
+        if (f.lwpolyline) {
+            ASSERT_EQ(e[next].kind, EntityKind::Polyline);
+            const auto& p = d.polyline(e[next]);
+            EXPECT_TRUE(p.closed);
+            ASSERT_EQ(p.vertices.size(), 3u);
+            EXPECT_EQ(p.vertices[0].start_width, 0.5);
+            EXPECT_EQ(p.vertices[0].end_width, 1.0);
+            EXPECT_EQ(p.vertices[1].bulge, 0.25);
+            EXPECT_EQ(p.vertices[2].y, 5);
+            ++next;
+        }
+        ASSERT_EQ(e[next].kind, EntityKind::Polyline);
+        const auto& p = d.polyline(e[next]);
+        EXPECT_FALSE(p.closed);
+        ASSERT_EQ(p.vertices.size(), 3u);
+        EXPECT_EQ(p.vertices[0].start_width, 0.25);
+        EXPECT_EQ(p.vertices[0].end_width, 0.75);
+        EXPECT_EQ(p.vertices[1].bulge, -0.5);
+        EXPECT_EQ(p.vertices[2].x, 8);
+        EXPECT_EQ(p.vertices[2].y, 4);
+    }
+}
+
+const char entities_head[] = "0\nSECTION\n2\nENTITIES\n";
+
+TEST(DxfBroken, ClearMessageAndEmptyDrawing)
+{
+    struct Case {
+        std::string data;
+        std::string message;  // part of the error
+    };
+    const Case cases[] = {
+        {"", "the file is empty"},
+        {"\n \n", "the file is empty"},
+        {std::string(entities_head) + "0", "line 5: group code without a value"},
+        {std::string(entities_head) + "LINE\n0\n", "line 5: group code is not a number: \"LINE\""},
+        {std::string(entities_head) + "0\nLINE\n10\n1.5x\n0\nENDSEC\n0\nEOF\n", "line 8: bad number for group code 10: \"1.5x\""},
+        {std::string(entities_head) + "0\nLINE\n10\nnan\n0\nEOF\n", "bad number for group code 10"},
+        {std::string(entities_head) + "0\nLINE\n20\n1e999\n0\nEOF\n", "bad number for group code 20"},
+        {std::string(entities_head) + "0\nCIRCLE\n62\n1.5\n0\nEOF\n", "bad number for group code 62"},
+        {std::string(entities_head) + "0\nLINE\n8\n0\n10\n1\n0\nENDSEC\n", "the file ends without EOF"},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "line 1: group code is not a number"},
+        {std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "binary DXF is not supported"},
+    };
+    for (const Case& c : cases) {
+        Drawing d = non_empty();
+        dxf::ReadReport report = dxf::read_data(c.data, "t.dxf", d);
+        EXPECT_FALSE(report.ok) << c.message;
+        EXPECT_EQ(report.error.rfind("t.dxf: ", 0), 0u) << report.error;
+        EXPECT_NE(report.error.find(c.message), std::string::npos) << report.error;
+        EXPECT_EQ(d.entities().size(), 0u) << c.message;
+        EXPECT_EQ(d.layers().size(), 1u) << c.message;
+    }
+}
+
+TEST(DxfBroken, EveryCutOfAGoodFileIsRefused)
+{
+    std::string path = out_dir + "/whole.dxf";
+    dxf::write(cadhost::testing::sample_drawing(), path, dxf::Version::R2000);
+    std::string whole = file_text(path);
+    std::size_t eof = whole.rfind("EOF");
+    ASSERT_NE(eof, std::string::npos);
+    for (std::size_t cut = 0; cut < eof; cut += 7) {
+        Drawing d = non_empty();
+        dxf::ReadReport report = dxf::read_data(std::string_view(whole).substr(0, cut), "cut.dxf", d);
+        ASSERT_FALSE(report.ok) << "cut at " << cut;
+        EXPECT_EQ(d.entities().size(), 0u);
+    }
+}
+
+TEST(DxfBroken, MissingFile)
+{
+    Drawing d = non_empty();
+    dxf::ReadReport report = dxf::read(out_dir + "/no-such.dxf", d);
+    EXPECT_FALSE(report.ok);
+    EXPECT_NE(report.error.find("no-such.dxf: cannot open: No such file"), std::string::npos) << report.error;
+    EXPECT_TRUE(d.entities().empty());
+}
+
+TEST(DxfRead, LenientWhereFilesDiffer)
+{
+    // CR LF lines, indented codes, lower-case names, integers written as reals,
+    // a layer used but not in the table, a POLYLINE ended by the section end,
+    // invalid geometry named rather than stored.
+    std::string data =
+        "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
+        "  0\r\nline\r\n  8\r\nNew\r\n 62\r\n3.0\r\n 10\r\n+1\r\n 11\r\n 2.5 \r\n"
+        "  0\r\nCIRCLE\r\n 40\r\n0\r\n"
+        "  0\r\nPOLYLINE\r\n 70\r\n1\r\n 40\r\n2\r\n 41\r\n2\r\n"
+        "  0\r\nVERTEX\r\n 10\r\n1\r\n 20\r\n1\r\n"
+        "  0\r\nVERTEX\r\n 10\r\n3\r\n 20\r\n1\r\n 70\r\n16\r\n"
+        "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    Drawing d;
+    dxf::ReadReport report = dxf::read_data(data, "x.dxf", d);
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(report.skipped, std::vector<std::string>{"1 invalid CIRCLE"});
+    ASSERT_EQ(d.entities().size(), 2u);
+    EXPECT_EQ(d.layers()[d.entities()[0].layer].name, "New");
+    EXPECT_EQ(d.entities()[0].a.x, 1);
+    EXPECT_EQ(d.entities()[0].b.x, 2.5);
+    const auto& p = d.polyline(d.entities()[1]);
+    EXPECT_TRUE(p.closed);
+    ASSERT_EQ(p.vertices.size(), 1u);  // the spline frame point is not on the line
+    EXPECT_EQ(p.vertices[0].start_width, 2);
+}
+
+}  // namespace
