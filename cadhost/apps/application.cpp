@@ -1,0 +1,202 @@
+#include "application.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace cadhost {
+namespace {
+
+constexpr double startup_seconds = 5;  // time to call ads_init
+constexpr double finish_seconds = 2;   // time to end after the quit notice
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t)
+{
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+}  // namespace
+
+Application::Application(std::string path, std::string name, std::unique_ptr<channel::Channel> ch, pid_t pid,
+                         std::optional<double> timeout)
+    : path_(std::move(path)), name_(std::move(name)), ch_(std::move(ch)), pid_(pid), timeout_(timeout),
+      answer_(nullptr, 0)
+{
+}
+
+std::unique_ptr<Application> Application::start(const std::string& native_path, const std::string& name,
+                                                const std::vector<std::string>& environment,
+                                                std::optional<double> timeout_seconds)
+{
+    std::string error;
+    std::unique_ptr<channel::Channel> ch = channel::Channel::create(error);
+    if (!ch) throw std::runtime_error(error);
+
+    std::vector<std::string> env;
+    const std::string fd_key = std::string(channel::fd_env) + "=";
+    const std::string pid_key = std::string(channel::host_pid_env) + "=";
+    for (char** e = environ; *e; ++e)
+        if (!starts_with(*e, fd_key) && !starts_with(*e, pid_key)) env.emplace_back(*e);
+    env.insert(env.end(), environment.begin(), environment.end());
+    env.push_back(fd_key + std::to_string(ch->fd()));
+    env.push_back(pid_key + std::to_string(getpid()));
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = native_path;
+    char* argv[] = {arg0.data(), nullptr};
+
+    int report[2];  // carries errno when exec fails; closes on success
+    if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        throw std::runtime_error(std::strerror(errno));
+    }
+    if (pid == 0) {
+        fcntl(ch->fd(), F_SETFD, 0);  // this child's channel only is inherited
+        execve(arg0.c_str(), argv, envp.data());
+        int e = errno;
+        ssize_t ignored = write(report[1], &e, sizeof e);
+        (void)ignored;
+        _exit(127);
+    }
+    close(report[1]);
+    int exec_errno = 0;
+    ssize_t n;
+    do n = read(report[0], &exec_errno, sizeof exec_errno);
+    while (n < 0 && errno == EINTR);
+    close(report[0]);
+    if (n == static_cast<ssize_t>(sizeof exec_errno)) {
+        waitpid(pid, nullptr, 0);
+        throw std::runtime_error(std::strerror(exec_errno));
+    }
+    return std::unique_ptr<Application>(new Application(native_path, name, std::move(ch), pid, timeout_seconds));
+}
+
+Application::~Application()
+{
+    if (running_) kill_now();
+}
+
+bool Application::reaped()
+{
+    if (!running_) return true;
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) running_ = false;
+    return !running_;
+}
+
+void Application::kill_now()
+{
+    if (!running_) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    running_ = false;
+}
+
+void Application::lost(EndReason reason)
+{
+    kill_now();
+    throw ApplicationEnded(reason, name_);
+}
+
+void Application::wait_for_turn()
+{
+    const Clock::time_point since = Clock::now();
+    EndReason reason = EndReason::exited;
+    bool ok = ch_->wait(channel::host_side, [&] {
+        if (reaped()) {
+            if (!ch_->connected()) reason = EndReason::not_ads;
+            return false;
+        }
+        if (!ch_->connected() && seconds_since(since) > startup_seconds) {
+            reason = EndReason::not_ads;
+            return false;
+        }
+        if (timeout_ && seconds_since(since) > *timeout_) {
+            reason = EndReason::hung;
+            return false;
+        }
+        return true;
+    });
+    if (!ok) lost(reason);
+}
+
+channel::Writer& Application::answer()
+{
+    answer_ = channel::Writer(ch_->buffer(), channel::buffer_size);
+    answer_.u32(channel::msg_answer);
+    return answer_;
+}
+
+std::uint32_t Application::serve_until_reply(CallServer& server, channel::Reader& last)
+{
+    for (;;) {
+        wait_for_turn();
+        channel::Reader in(ch_->buffer(), ch_->length());
+        std::uint32_t kind = in.u32();
+        std::uint32_t op = kind == channel::msg_call ? in.u32() : 0;
+        if (kind == channel::msg_reply || op == channel::op_action_done) {
+            last = in;
+            return kind == channel::msg_reply ? kind : op;
+        }
+        answer_ = channel::Writer(nullptr, 0);
+        if (kind == channel::msg_call && in.ok()) server.serve(*this, op, in);
+        if (answer_.size() == 0 || !answer_.ok()) {  // malformed call or oversized answer
+            answer().i32(RTERROR);
+        }
+        ch_->send(answer_.size(), channel::app_side);
+    }
+}
+
+int Application::request(int code, int funcode, CallServer& server)
+{
+    channel::Writer out(ch_->buffer(), channel::buffer_size);
+    out.u32(channel::msg_request);
+    out.i32(code);
+    out.i32(funcode);
+    ch_->send(out.size(), channel::app_side);
+    channel::Reader last(nullptr, 0);
+    if (serve_until_reply(server, last) != channel::msg_reply) lost(EndReason::exited);  // done outside an action
+    int status = last.i32();
+    return last.ok() ? status : RSERR;
+}
+
+void Application::run_action(int handle, const std::string& key, const std::string& value, int reason,
+                             CallServer& server)
+{
+    channel::Writer out(ch_->buffer(), channel::buffer_size);
+    out.u32(channel::msg_action);
+    out.i32(handle);
+    out.bytes(key);
+    out.bytes(value);
+    out.i32(reason);
+    ch_->send(out.size(), channel::app_side);
+    channel::Reader last(nullptr, 0);
+    if (serve_until_reply(server, last) != channel::op_action_done) lost(EndReason::exited);  // replied mid-action
+}
+
+void Application::finish()
+{
+    const Clock::time_point since = Clock::now();
+    while (!reaped() && seconds_since(since) < finish_seconds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill_now();
+}
+
+}  // namespace cadhost

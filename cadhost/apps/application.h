@@ -1,0 +1,86 @@
+// One ADS application as a child process of the host, reached over its own
+// channel: start-up, requests, the calls it makes meanwhile, and its end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ads.h"
+#include "channel.h"
+
+namespace cadhost {
+
+class Application;
+
+// How an application was lost while the host waited for it.
+enum class EndReason { exited, hung, not_ads };
+
+// Thrown inside the host when an application ends, crashes or hangs while
+// the host waits for it; the application is dead by then.
+struct ApplicationEnded : std::runtime_error {
+    ApplicationEnded(EndReason r, const std::string& what) : std::runtime_error(what), reason(r) {}
+    EndReason reason;
+};
+
+// Serves the ads_* calls of applications.
+class CallServer {
+public:
+    virtual ~CallServer() = default;
+    // Serves one call of op with its arguments in `in`; writes the answer
+    // through app.answer() once every argument has been read.
+    virtual void serve(Application& app, std::uint32_t op, channel::Reader& in) = 0;
+};
+
+class Application {
+public:
+    // Starts the program at native_path (argv[0] is that path) with the given
+    // extra environment; throws std::runtime_error when it cannot be started.
+    static std::unique_ptr<Application> start(const std::string& native_path, const std::string& name,
+                                              const std::vector<std::string>& environment,
+                                              std::optional<double> timeout_seconds);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::string& path() const { return path_; }
+    pid_t pid() const { return pid_; }
+
+    // Sends a request and serves the application's calls until it replies;
+    // returns the reply status. Throws ApplicationEnded.
+    int request(int code, int funcode, CallServer& server);
+    // A fresh answer message for the call being served.
+    channel::Writer& answer();
+    // Sends a tile action and serves the calls it makes until it is done.
+    void run_action(int handle, const std::string& key, const std::string& value, int reason,
+                    CallServer& server);
+    // After the quit notice: waits a moment for the process to end, then kills it.
+    void finish();
+
+private:
+    Application(std::string path, std::string name, std::unique_ptr<channel::Channel> ch, pid_t pid,
+                std::optional<double> timeout);
+    // Waits for the application's next message and serves calls until one
+    // that is not a plain call arrives; returns its kind (reply or action done).
+    std::uint32_t serve_until_reply(CallServer& server, channel::Reader& last);
+    void wait_for_turn();
+    bool reaped();
+    void kill_now();
+    [[noreturn]] void lost(EndReason reason);
+
+    std::string path_;
+    std::string name_;
+    std::unique_ptr<channel::Channel> ch_;
+    pid_t pid_;
+    bool running_ = true;
+    std::optional<double> timeout_;
+    channel::Writer answer_;
+};
+
+}  // namespace cadhost

@@ -1,0 +1,263 @@
+// Serving the applications' calls: the table of ops and the calls for
+// commands, entities, tables, variables, files, output and dialogs.
+#include <array>
+#include <cmath>
+
+#include "ads.h"
+#include "dosfs.h"
+#include "paths.h"
+#include "session.h"
+#include "wire.h"
+
+namespace cadhost {
+namespace {
+
+constexpr const char* fail_msg = "Application %s ERROR: %s\n";
+constexpr const char* alert_top = "\n** ALERT ************************************\n";
+constexpr const char* alert_bottom = "\n*********************************************\n";
+constexpr const char* alert_wait_prompt = "Press Enter to continue.";
+constexpr const char* dialog_load_failed_msg = "Dialog file error: %s\n";
+
+using Handler = void (Session::*)(Application&, channel::Reader&);
+
+struct OpRow {
+    std::uint32_t op;
+    Handler handler;
+};
+
+bool is_command_name(const std::string& name) { return name.size() > 2 && (name[0] == 'c' || name[0] == 'C') && name[1] == ':'; }
+
+}  // namespace
+
+void Session::serve(Application& app, std::uint32_t op, channel::Reader& in)
+{
+    static const std::array<OpRow, 24> rows{{
+        {channel::op_defun, &Session::call_defun},
+        {channel::op_undef, &Session::call_undef},
+        {channel::op_retvoid, &Session::call_retvoid},
+        {channel::op_command, &Session::call_command},
+        {channel::op_entmake, &Session::call_entmake},
+        {channel::op_tblsearch, &Session::call_tblsearch},
+        {channel::op_getvar, &Session::call_getvar},
+        {channel::op_setvar, &Session::call_setvar},
+        {channel::op_findfile, &Session::call_findfile},
+        {channel::op_getfiled, &Session::call_getfiled},
+        {channel::op_getstring, &Session::call_getstring},
+        {channel::op_getint, &Session::call_getint},
+        {channel::op_getpoint, &Session::call_getpoint},
+        {channel::op_print, &Session::call_print},
+        {channel::op_alert, &Session::call_alert},
+        {channel::op_fail, &Session::call_fail},
+        {channel::op_load_dialog, &Session::call_load_dialog},
+        {channel::op_unload_dialog, &Session::call_unload_dialog},
+        {channel::op_new_dialog, &Session::call_new_dialog},
+        {channel::op_start_dialog, &Session::call_start_dialog},
+        {channel::op_done_dialog, &Session::call_done_dialog},
+        {channel::op_action_tile, &Session::call_action_tile},
+        {channel::op_set_tile, &Session::call_set_tile},
+        {channel::op_get_tile, &Session::call_get_tile},
+    }};
+    for (const OpRow& row : rows)
+        if (row.op == op) {
+            (this->*row.handler)(app, in);
+            return;
+        }
+    // unknown op: left unanswered, the application is told RTERROR
+}
+
+void Session::call_defun(Application& app, channel::Reader& in)
+{
+    std::string name(in.bytes());
+    int code = in.i32();
+    if (!in.ok()) return;
+    std::string command = is_command_name(name) ? name.substr(2) : name;
+    for (const std::string& refused : options_.refuse_defun)
+        if (same_name(refused, name) || same_name(refused, command)) {
+            app.answer().i32(RTERROR);
+            return;
+        }
+    if (is_command_name(name)) commands_[upper(command)] = Defined{&app, code};
+    app.answer().i32(RTNORM);
+}
+
+void Session::call_undef(Application& app, channel::Reader& in)
+{
+    std::string name(in.bytes());
+    int code = in.i32();
+    if (!in.ok()) return;
+    auto found = commands_.find(upper(is_command_name(name) ? name.substr(2) : name));
+    bool ours = found != commands_.end() && found->second.app == &app && found->second.funcode == code;
+    if (ours) commands_.erase(found);
+    app.answer().i32(ours ? RTNORM : RTERROR);
+}
+
+void Session::call_retvoid(Application& app, channel::Reader&) { app.answer().i32(RTNORM); }
+
+void Session::call_entmake(Application& app, channel::Reader& in)
+{
+    if (!read_values(in, values_)) return;
+    app.answer().i32(make_entity(drawing_, values_).ok ? RTNORM : RTERROR);
+}
+
+void Session::call_tblsearch(Application& app, channel::Reader& in)
+{
+    std::string table(in.bytes());
+    std::string name(in.bytes());
+    in.i32();  // setnext: no entity is current here
+    if (!in.ok()) return;
+    std::optional<std::vector<Value>> record = table_search(drawing_, table, name);
+    channel::Writer& out = app.answer();
+    if (!record) {
+        out.i32(RTERROR);
+        return;
+    }
+    out.i32(RTNORM);
+    out.u32(static_cast<std::uint32_t>(record->size()));
+    for (const Value& v : *record) write_value(out, v);
+}
+
+void Session::call_getvar(Application& app, channel::Reader& in)
+{
+    std::string name(in.bytes());
+    if (!in.ok()) return;
+    std::optional<Value> v = sysvars_.get(name);
+    channel::Writer& out = app.answer();
+    out.i32(v ? RTNORM : RTERROR);
+    if (v) write_value(out, *v);
+}
+
+void Session::call_setvar(Application& app, channel::Reader& in)
+{
+    std::string name(in.bytes());
+    Value v;
+    if (!read_value(in, v)) return;
+    app.answer().i32(sysvars_.set(name, v) ? RTNORM : RTERROR);
+}
+
+void Session::call_findfile(Application& app, channel::Reader& in)
+{
+    std::string name(in.bytes());
+    if (!in.ok()) return;
+    std::optional<std::string> found = find_file(name);
+    channel::Writer& out = app.answer();
+    out.i32(found ? RTNORM : RTERROR);
+    out.bytes(found ? dos_form(*found) : std::string());
+}
+
+std::optional<std::string> Session::find_file(const std::string& name) const
+{
+    if (name.empty()) return std::nullopt;
+    if (has_directory(name)) return native_existing(name);
+    std::optional<std::string> found = find_in_dir(".", name);
+    for (std::size_t i = 0; !found && i < options_.support.size(); ++i) found = find_in_dir(options_.support[i], name);
+    return found;
+}
+
+void Session::call_print(Application& app, channel::Reader& in)
+{
+    std::string_view text = in.bytes();
+    if (!in.ok()) return;
+    console_.print(text);
+    app.answer().i32(RTNORM);
+}
+
+void Session::call_alert(Application& app, channel::Reader& in)
+{
+    std::string text(in.bytes());
+    if (!in.ok()) return;
+    console_.print(alert_top + text + alert_bottom);
+    if (input_.interactive()) input_.line(alert_wait_prompt);
+    app.answer().i32(RTNORM);
+}
+
+void Session::call_fail(Application& app, channel::Reader& in)
+{
+    std::string_view text = in.bytes();
+    if (!in.ok()) return;
+    console_.print(fill(fail_msg, {app.name(), text}));
+    app.answer().i32(RTNORM);
+}
+
+void Session::call_load_dialog(Application& app, channel::Reader& in)
+{
+    std::string path(in.bytes());
+    if (!in.ok()) return;
+    std::string error;
+    int id = dialogs_.load(native_existing(path).value_or(path), error);
+    if (id < 0 && !error.empty()) console_.print(fill(dialog_load_failed_msg, {error}));
+    channel::Writer& out = app.answer();
+    out.i32(id >= 0 ? RTNORM : RTERROR);
+    out.i32(id);
+}
+
+void Session::call_unload_dialog(Application& app, channel::Reader& in)
+{
+    int id = in.i32();
+    if (!in.ok()) return;
+    app.answer().i32(dialogs_.unload(id) ? RTNORM : RTERROR);
+}
+
+void Session::call_new_dialog(Application& app, channel::Reader& in)
+{
+    std::string name(in.bytes());
+    int id = in.i32();
+    if (!in.ok()) return;
+    std::string error;
+    int handle = dialogs_.new_dialog(id, name, error);
+    channel::Writer& out = app.answer();
+    out.i32(handle > 0 ? RTNORM : RTERROR);
+    out.i32(handle);
+}
+
+void Session::call_start_dialog(Application& app, channel::Reader& in)
+{
+    int handle = in.i32();
+    if (!in.ok()) return;
+    struct Running {  // the dialog's actions go to app until start returns, also by exception
+        std::vector<Application*>& apps;
+        ~Running() { apps.pop_back(); }
+    } running{dialog_apps_};
+    dialog_apps_.push_back(&app);
+    int status = dialogs_.start(handle, *this);
+    channel::Writer& out = app.answer();
+    out.i32(status >= 0 ? RTNORM : RTERROR);
+    out.i32(status);
+}
+
+void Session::call_done_dialog(Application& app, channel::Reader& in)
+{
+    int handle = in.i32();
+    int status = in.i32();
+    if (!in.ok()) return;
+    app.answer().i32(dialogs_.done(handle, status) ? RTNORM : RTERROR);
+}
+
+void Session::call_action_tile(Application& app, channel::Reader& in)
+{
+    int handle = in.i32();
+    std::string key(in.bytes());
+    if (!in.ok()) return;
+    app.answer().i32(dialogs_.set_action(handle, key) ? RTNORM : RTERROR);
+}
+
+void Session::call_set_tile(Application& app, channel::Reader& in)
+{
+    int handle = in.i32();
+    std::string key(in.bytes());
+    std::string value(in.bytes());
+    if (!in.ok()) return;
+    app.answer().i32(dialogs_.set_tile(handle, key, value) ? RTNORM : RTERROR);
+}
+
+void Session::call_get_tile(Application& app, channel::Reader& in)
+{
+    int handle = in.i32();
+    std::string key(in.bytes());
+    if (!in.ok()) return;
+    std::optional<std::string> value = dialogs_.get_tile(handle, key);
+    channel::Writer& out = app.answer();
+    out.i32(value ? RTNORM : RTERROR);
+    out.bytes(value.value_or(""));
+}
+
+}  // namespace cadhost

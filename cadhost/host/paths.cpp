@@ -1,0 +1,55 @@
+#include "paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "dosfs.h"
+#include "sysvars.h"
+
+namespace cadhost {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_file(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::optional<std::string> native_existing(const std::string& path)
+{
+    if (is_file(path)) return path;
+    char native[4096];
+    if (dos_native_path(path.c_str(), native, sizeof native) == 0 && is_file(native)) return std::string(native);
+    return std::nullopt;
+}
+
+std::optional<std::string> find_in_dir(const std::string& dir, const std::string& name)
+{
+    fs::path exact = fs::path(dir) / name;
+    if (is_file(exact.string())) return exact.string();
+    std::error_code ec;
+    std::string wanted = upper(name);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+        if (upper(e.path().filename().string()) == wanted && e.is_regular_file(ec)) return e.path().string();
+    return std::nullopt;
+}
+
+std::string dos_form(const std::string& native)
+{
+    std::error_code ec;
+    std::string absolute = fs::absolute(native, ec).lexically_normal().string();
+    char dos[4096];
+    if (dos_from_native(absolute.c_str(), dos, sizeof dos) == 0) return dos;
+    return absolute;
+}
+
+bool has_directory(const std::string& path)
+{
+    return path.find_first_of("/\\:") != std::string::npos;
+}
+
+}  // namespace cadhost

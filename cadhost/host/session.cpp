@@ -1,0 +1,198 @@
+#include "session.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "ads.h"
+#include "dosfs.h"
+#include "dump.h"
+#include "dxf.h"
+#include "preview.h"
+#include "paths.h"
+
+namespace cadhost {
+namespace {
+
+constexpr const char* command_prompt = "Command: ";
+constexpr const char* unknown_command_msg = "Unknown command \"%s\".  Press F1 for help.\n";
+constexpr const char* ended_msg = "Application %s ended unexpectedly\n";
+constexpr const char* hung_msg = "Application %s does not respond and was stopped\n";
+constexpr const char* not_ads_msg = "%s is not an ADS application\n";
+constexpr const char* not_found_msg = "Application file \"%s\" not found\n";
+constexpr const char* cannot_start_msg = "Cannot start application \"%s\": %s\n";
+constexpr const char* load_error_msg = "Application %s reported an error on loading\n";
+constexpr const char* unload_error_msg = "Application %s reported an error on unloading\n";
+constexpr const char* command_error_msg = "Application %s reported an error in command %s\n";
+constexpr const char* already_loaded_msg = "Application %s is already loaded\n";
+constexpr const char* autoload_file = "APPLOAD.DFS";
+
+std::string stem(const std::string& native_path)
+{
+    return std::filesystem::path(native_path).stem().string();
+}
+
+}  // namespace
+
+Session::Session(const Options& options, Console& console, Input& input)
+    : options_(options), console_(console), input_(input), sysvars_(drawing_)
+{
+}
+
+Session::~Session() = default;
+
+void Session::report_lost(const ApplicationEnded& e)
+{
+    const char* pattern = e.reason == EndReason::hung ? hung_msg : e.reason == EndReason::not_ads ? not_ads_msg : ended_msg;
+    console_.print(fill(pattern, {e.what()}));
+}
+
+void Session::forget(Application& app)
+{
+    for (auto it = commands_.begin(); it != commands_.end();)
+        it = it->second.app == &app ? commands_.erase(it) : std::next(it);
+    for (auto it = apps_.begin(); it != apps_.end(); ++it)
+        if (it->get() == &app) {
+            apps_.erase(it);
+            return;
+        }
+}
+
+std::optional<int> Session::send_request(Application& app, int code, int funcode)
+{
+    try {
+        return app.request(code, funcode, *this);
+    } catch (const ApplicationEnded& e) {
+        report_lost(e);
+        forget(app);
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> Session::resolve_application(const std::string& path) const
+{
+    std::optional<std::string> native = native_existing(path);
+    if (native) return native;
+    if (std::filesystem::path(path).has_extension()) return std::nullopt;
+    for (const char* ext : {".exe", ".exp"})
+        if ((native = native_existing(path + ext))) return native;
+    return std::nullopt;
+}
+
+bool Session::load_application(const std::string& path)
+{
+    std::optional<std::string> native = resolve_application(path);
+    if (!native) {
+        console_.print(fill(not_found_msg, {path}));
+        return false;
+    }
+    std::string absolute = std::filesystem::absolute(*native).lexically_normal().string();
+    for (const auto& app : apps_)
+        if (app->path() == absolute) {
+            console_.print(fill(already_loaded_msg, {app->name()}));
+            return false;
+        }
+    try {
+        apps_.push_back(Application::start(absolute, stem(absolute), {}, options_.app_timeout));
+    } catch (const std::runtime_error& e) {
+        console_.print(fill(cannot_start_msg, {path, e.what()}));
+        return false;
+    }
+    Application& app = *apps_.back();
+    std::optional<int> status = send_request(app, RQXLOAD, 0);
+    if (!status) return false;
+    if (*status == RSERR) console_.print(fill(load_error_msg, {app.name()}));
+    return true;
+}
+
+bool Session::unload_application(const std::string& name)
+{
+    for (const auto& owned : apps_) {
+        Application& app = *owned;
+        if (!same_name(app.name(), name) && app.path() != name) continue;
+        std::optional<int> status = send_request(app, RQXUNLD, 0);
+        if (!status) return true;  // lost and forgotten already
+        if (*status == RSERR) console_.print(fill(unload_error_msg, {app.name()}));
+        if (send_request(app, RQQUIT, 0)) {
+            app.finish();
+            forget(app);
+        }
+        return true;
+    }
+    return false;
+}
+
+void Session::unload_all()
+{
+    while (!apps_.empty()) unload_application(apps_.front()->path());
+}
+
+void Session::autoload()
+{
+    std::optional<std::string> list = find_in_dir(".", autoload_file);
+    for (std::size_t i = 0; !list && i < options_.support.size(); ++i)
+        list = find_in_dir(options_.support[i], autoload_file);
+    if (list) {
+        std::ifstream in(*list, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (!line.empty()) load_application(line);
+        }
+    }
+    for (const std::string& path : options_.load) load_application(path);
+}
+
+bool Session::run_command(const std::string& name)
+{
+    std::string key = upper(name);
+    auto found = commands_.find(key);
+    if (found == commands_.end()) return run_builtin(name);
+    Application& app = *found->second.app;
+    std::optional<int> status = send_request(app, RQSUBR, found->second.funcode);
+    if (status && *status == RSERR) console_.print(fill(command_error_msg, {app.name(), name}));
+    return true;
+}
+
+void Session::command_loop()
+{
+    while (!quit_) {
+        std::optional<std::string> word = input_.word(command_prompt);
+        if (!word) return;
+        if (word->empty() || *word == cancel_line) continue;
+        if (!run_command(*word)) console_.print(fill(unknown_command_msg, {*word}));
+    }
+}
+
+bool Session::write_outputs() const
+{
+    try {
+        if (options_.save) dxf::write(drawing_, *options_.save, options_.r2000 ? dxf::Version::R2000 : dxf::Version::R12);
+        if (options_.preview) preview::write(drawing_, *options_.preview);
+        if (options_.dump) {
+            std::ofstream out(*options_.dump, std::ios::binary | std::ios::trunc);
+            write_dump(drawing_, out);
+            out.close();
+            if (!out) throw std::runtime_error("cannot write " + *options_.dump);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "cadhost: " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> Session::next_line(const std::string& prompt) { return input_.line(prompt); }
+
+void Session::print(const std::string& latin1_text) { console_.print(latin1_text); }
+
+bool Session::interactive() const { return input_.interactive(); }
+
+void Session::run_action(int handle, const std::string& key, const std::string& value, int reason)
+{
+    if (!dialog_apps_.empty()) dialog_apps_.back()->run_action(handle, key, value, reason, *this);
+}
+
+}  // namespace cadhost

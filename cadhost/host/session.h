@@ -1,0 +1,123 @@
+// One run of the host: the drawing, the loaded applications and the
+// commands they defined, system variables, menu, dialogs and the command
+// loop that reads the user's (or script's) input.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "commands.h"
+#include "console.h"
+#include "dcl.h"
+#include "drawing.h"
+#include "input.h"
+#include "menu.h"
+#include "options.h"
+#include "sysvars.h"
+
+namespace cadhost {
+
+class Session : public CallServer, public dcl::DialogIO {
+public:
+    Session(const Options& options, Console& console, Input& input);
+    ~Session() override;
+
+    Drawing& drawing() { return drawing_; }
+    Sysvars& sysvars() { return sysvars_; }
+
+    // Loads the applications of the autoload list and of --load.
+    void autoload();
+    // Reads commands until the input ends or QUIT.
+    void command_loop();
+    // Unloads every application (unload request, quit notice, process end).
+    void unload_all();
+
+    // Starts an application by path (DOS or native; without extension
+    // NAME.exe, then NAME.exp) and sends it RQXLOAD; false with a message.
+    bool load_application(const std::string& path);
+    // Unloads the application of that name (or path); false when none is loaded.
+    bool unload_application(const std::string& name);
+    // Writes --save, --preview and --dump; false with the reason on stderr.
+    bool write_outputs() const;
+    // Loads a menu file (DOS or native path, ".mnu" added when missing).
+    bool load_menu(const std::string& path);
+
+    // CallServer
+    void serve(Application& app, std::uint32_t op, channel::Reader& in) override;
+
+    // DialogIO
+    std::optional<std::string> next_line(const std::string& prompt) override;
+    void print(const std::string& latin1_text) override;
+    void run_action(int handle, const std::string& key, const std::string& value, int reason) override;
+    bool interactive() const override;
+
+private:
+    struct Defined {
+        Application* app;
+        int funcode;
+    };
+
+    bool run_command(const std::string& name);
+    bool run_builtin(const std::string& name);
+    void ask_sysvar(const std::string& name);
+    // Sends a request; nullopt when the application was lost (it is unloaded then).
+    std::optional<int> send_request(Application& app, int code, int funcode);
+    void forget(Application& app);
+    void report_lost(const ApplicationEnded& e);
+    std::optional<std::string> resolve_application(const std::string& path) const;
+    std::optional<std::string> find_file(const std::string& name) const;
+    void save_as(const std::string& path);
+    // Writes the drawing by the path's extension: DXF, a preview picture, or the JSON dump.
+    void write_drawing(const std::string& path) const;
+    void open_drawing(const std::string& path);
+    void menu_pick();
+
+    // The calls, one per op (calls.cpp, prompts.cpp, host_commands.cpp).
+    void call_defun(Application&, channel::Reader&);
+    void call_undef(Application&, channel::Reader&);
+    void call_retvoid(Application&, channel::Reader&);
+    void call_command(Application&, channel::Reader&);
+    void call_entmake(Application&, channel::Reader&);
+    void call_tblsearch(Application&, channel::Reader&);
+    void call_getvar(Application&, channel::Reader&);
+    void call_setvar(Application&, channel::Reader&);
+    void call_findfile(Application&, channel::Reader&);
+    void call_getfiled(Application&, channel::Reader&);
+    void call_getstring(Application&, channel::Reader&);
+    void call_getint(Application&, channel::Reader&);
+    void call_getpoint(Application&, channel::Reader&);
+    void call_print(Application&, channel::Reader&);
+    void call_alert(Application&, channel::Reader&);
+    void call_fail(Application&, channel::Reader&);
+    void call_load_dialog(Application&, channel::Reader&);
+    void call_unload_dialog(Application&, channel::Reader&);
+    void call_new_dialog(Application&, channel::Reader&);
+    void call_start_dialog(Application&, channel::Reader&);
+    void call_done_dialog(Application&, channel::Reader&);
+    void call_action_tile(Application&, channel::Reader&);
+    void call_set_tile(Application&, channel::Reader&);
+    void call_get_tile(Application&, channel::Reader&);
+
+    // The host commands that ads_command reaches and the drawing commands do not hold.
+    bool host_command(const std::vector<Value>& tokens);
+
+    const Options& options_;
+    Console& console_;
+    Input& input_;
+    Drawing drawing_;
+    Sysvars sysvars_;
+    std::vector<std::unique_ptr<Application>> apps_;  // load order
+    std::map<std::string, Defined> commands_;         // by upper-case name without "c:"
+    std::vector<MenuItem> menu_;
+    dcl::DialogHost dialogs_;
+    std::vector<Application*> dialog_apps_;  // who runs the dialogs now running, innermost last
+    std::vector<Value> values_;              // decoded arguments, reused call after call
+    bool quit_ = false;
+};
+
+}  // namespace cadhost

@@ -1,0 +1,38 @@
+// The host's system variables. LIMMIN and LIMMAX are the drawing's limits.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "commands.h"
+#include "drawing.h"
+
+namespace cadhost {
+
+class Sysvars {
+public:
+    explicit Sysvars(Drawing& drawing);
+    bool known(const std::string& name) const;
+    // The value (type RTSHORT, RTSTR or RTPOINT); nullopt for an unknown name.
+    std::optional<Value> get(const std::string& name) const;
+    // Sets a value of the variable's own type; false otherwise.
+    bool set(const std::string& name, const Value& value);
+    // Sets from typed text ("1", "13_c4", "420,297"); false when it does not fit.
+    bool set_text(const std::string& name, const std::string& text);
+    // The value as the user reads it.
+    std::string show(const std::string& name) const;
+
+private:
+    Drawing& drawing_;
+    std::map<std::string, Value> values_;  // by upper-case name
+};
+
+// The point "x,y" or "x,y,z" (finite numbers, z 0 when not given).
+std::optional<Point> parse_point(const std::string& text);
+// A whole decimal integer within short range.
+std::optional<int> parse_short(const std::string& text);
+// Upper-case ASCII.
+std::string upper(std::string s);
+
+}  // namespace cadhost

@@ -1,0 +1,62 @@
+#include "wire.h"
+
+#include "resbuf_list.h"
+
+namespace cadhost {
+
+bool read_value(channel::Reader& in, Value& out)
+{
+    out.type = in.i32();
+    out.real = 0;
+    out.point = Point{};
+    out.integer = 0;
+    out.text.clear();
+    switch (rb_kind(out.type)) {
+    case RB_REAL: out.real = in.f64(); break;
+    case RB_POINT:
+        out.point.x = in.f64();
+        out.point.y = in.f64();
+        out.point.z = in.f64();
+        break;
+    case RB_SHORT: out.integer = in.i32(); break;
+    case RB_LONG: {
+        std::int64_t v = in.i64();
+        if (v < INT32_MIN || v > INT32_MAX) return false;
+        out.integer = static_cast<int>(v);
+        break;
+    }
+    case RB_STRING: out.text.assign(in.bytes()); break;
+    case RB_NONE: return false;
+    }
+    return in.ok();
+}
+
+bool read_values(channel::Reader& in, std::vector<Value>& out)
+{
+    std::uint32_t count = in.u32();
+    if (!in.ok() || count > channel::buffer_size / sizeof(std::int32_t)) return false;
+    if (out.size() > count) out.resize(count);
+    while (out.size() < count) out.emplace_back();
+    for (Value& v : out)
+        if (!read_value(in, v)) return false;
+    return true;
+}
+
+void write_value(channel::Writer& out, const Value& v)
+{
+    out.i32(v.type);
+    switch (rb_kind(v.type)) {
+    case RB_REAL: out.f64(v.real); break;
+    case RB_POINT:
+        out.f64(v.point.x);
+        out.f64(v.point.y);
+        out.f64(v.point.z);
+        break;
+    case RB_SHORT: out.i32(v.integer); break;
+    case RB_LONG: out.i64(v.integer); break;
+    case RB_STRING: out.bytes(v.text); break;
+    case RB_NONE: break;
+    }
+}
+
+}  // namespace cadhost

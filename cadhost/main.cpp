@@ -1,0 +1,87 @@
+// The stand-in CAD host: loads ADS applications, serves their calls, keeps
+// the drawing and writes it out.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "console.h"
+#include "dosfs.h"
+#include "dxf.h"
+#include "input.h"
+#include "options.h"
+#include "session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int failure(const std::string& reason)
+{
+    std::cerr << "cadhost: " << reason << "\n";
+    return 1;
+}
+
+void make_absolute(std::optional<std::string>& path)
+{
+    if (path) path = fs::absolute(*path).lexically_normal().string();
+}
+
+// Paths on the command line mean what they mean where the host was started.
+void anchor_paths(cadhost::Options& o)
+{
+    for (auto* p : {&o.open, &o.script, &o.save, &o.preview, &o.dump, &o.transcript, &o.cwd}) make_absolute(*p);
+    for (std::string& dir : o.support) dir = fs::absolute(dir).lexically_normal().string();
+    for (auto& drive : o.drives) drive.second = fs::absolute(drive.second).lexically_normal().string();
+    for (std::string& app : o.load)
+        if (fs::exists(app)) app = fs::absolute(app).lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    cadhost::Options options;
+    std::string error;
+    if (!cadhost::parse_options(argc, argv, options, error)) {
+        std::cerr << "cadhost: " << error << "\n" << cadhost::usage_text;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << cadhost::usage_text;
+        return 0;
+    }
+    anchor_paths(options);
+    if (!options.drives.empty()) {
+        std::string map;
+        for (const auto& [letter, dir] : options.drives) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + dir;
+        setenv(DOSFS_DRIVES_ENV, map.c_str(), 1);
+    }
+    if (options.cwd && chdir(options.cwd->c_str()) != 0) return failure("cannot change to " + *options.cwd);
+
+    std::ifstream script;
+    if (options.script) {
+        script.open(*options.script, std::ios::binary);
+        if (!script) return failure("cannot read the script " + *options.script);
+    }
+    cadhost::Console console(std::cout);
+    if (options.transcript && !console.open_transcript(*options.transcript))
+        return failure("cannot write the transcript " + *options.transcript);
+    cadhost::Input input(console, options.script ? static_cast<std::istream&>(script) : std::cin,
+                         !options.script && isatty(STDIN_FILENO));
+    cadhost::Session session(options, console, input);
+    for (const auto& [name, value] : options.set)
+        if (!session.sysvars().set_text(name, value)) return failure("cannot set " + name + " to " + value);
+    if (options.open) {
+        cadhost::dxf::ReadReport report = cadhost::dxf::read(*options.open, session.drawing());
+        if (!report.ok) return failure(report.error);
+    }
+
+    session.autoload();
+    session.command_loop();
+    session.unload_all();
+    if (!session.write_outputs()) return 1;
+    return console.transcript_ok() ? 0 : failure("the transcript could not be written completely");
+}
