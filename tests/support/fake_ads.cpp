@@ -198,6 +198,10 @@ int ads_command(int rtype, ...)
 
 int ads_entmake(const resbuf* ent)
 {
+    if (st().count_only) {  // benchmarks: count without formatting
+        record(std::string());
+        return RTNORM;
+    }
     std::string line = "entmake";
     for (const resbuf* rb = ent; rb; rb = rb->rbnext) {
         if (rb->restype == RTDXF0)
@@ -218,7 +222,10 @@ resbuf* ads_tblsearch(const char* tblname, const char* sym, int setnext)
 
 ads_real ads_distance(const ads_point a, const ads_point b)
 {
-    record("distance " + point(a) + " " + point(b));
+    if (st().count_only)  // benchmarks: count without formatting
+        record(std::string());
+    else
+        record("distance " + point(a) + " " + point(b));
     return std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
 }
 
