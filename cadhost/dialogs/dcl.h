@@ -19,11 +19,12 @@ struct DialogIO {
     // Runs the application's action for a tile; returns when the action is done
     // (the action may call set_tile/get_tile/done on this DialogHost meanwhile).
     virtual void run_action(int handle, const std::string& key, const std::string& value, int reason) = 0;
+    // True when a person types the input (show help, redraw the form).
     virtual bool interactive() const = 0;
 };
 
 struct LoadedFile;
-struct Dialog;
+class Dialog;
 
 // Keeps the loaded DCL files and the dialogs created from them.
 class DialogHost {
@@ -38,11 +39,14 @@ public:
     int load(const std::string& native_path, std::string& error);
     // Loads DCL source text held in memory, named file_label in messages.
     int load_text(const std::string& file_label, const std::string& text, std::string& error);
+    // Releases a loaded file and its dialogs; false for an unknown id.
     bool unload(int id);
     // Creates a dialog from a loaded file; returns a handle > 0, or 0 when the
     // file lacks the dialog (error says so).
     int new_dialog(int id, const std::string& name, std::string& error);
+    // Sets a tile's value as the tile takes it; false for an unknown key or handle.
     bool set_tile(int handle, const std::string& key, const std::string& value);
+    // A tile's value; nullopt for an unknown key or handle.
     std::optional<std::string> get_tile(int handle, const std::string& key) const;
     // The application has an action for this tile.
     bool set_action(int handle, const std::string& key);

@@ -26,6 +26,7 @@ struct Field {
 
 class Dialog {
 public:
+    // A fresh instance of the expanded dialog tile root, values as the file gives them.
     Dialog(int file_id, std::string name, const Tile& root);
 
     // Sets a tile's value the way the tile takes it (toggles and radio buttons
@@ -39,6 +40,7 @@ public:
     // The button that OK (want_cancel false) or Cancel (true) presses, or null.
     Field* role_button(bool want_cancel);
 
+    // The dialog's name, its label and its tiles in file order.
     const std::string& name() const { return name_; }
     const std::string& title() const { return title_; }
     const std::vector<Field>& fields() const { return fields_; }
