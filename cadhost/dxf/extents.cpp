@@ -56,11 +56,15 @@ void add_polyline(Extents& box, const PolylineData& p)
     }
 }
 
-void add_text(Extents& box, const Entity& e, std::size_t length)
+constexpr double char_width_per_height = 0.9;  // a generous average for common fonts
+
+void add_text(Extents& box, const Entity& e, const TextData& t)
 {
-    double w = e.r * static_cast<double>(std::max<std::size_t>(length, 1));
+    double w = e.r * char_width_per_height * static_cast<double>(std::max<std::size_t>(t.text.size(), 1));
+    // Centred and right-aligned texts extend to the left of their point.
+    double left = t.halign == 1 || t.halign == 4 ? -w / 2 : t.halign == 2 ? -w : 0;
     double c = std::cos(e.rotation()), s = std::sin(e.rotation());
-    const double corners[4][2] = {{0, 0}, {w, 0}, {0, e.r}, {w, e.r}};
+    const double corners[4][2] = {{left, 0}, {left + w, 0}, {left, e.r}, {left + w, e.r}};
     for (const auto& k : corners)
         box.add(e.a.x + k[0] * c - k[1] * s, e.a.y + k[0] * s + k[1] * c);
 }
@@ -98,7 +102,7 @@ Extents drawing_extents(const Drawing& drawing)
             add_arc(box, e.a.x, e.a.y, e.r, e.start_angle() * deg, e.end_angle() * deg, 0);
             break;
         case EntityKind::Text:
-            add_text(box, e, drawing.text(e).text.size());
+            add_text(box, e, drawing.text(e));
             break;
         case EntityKind::Polyline:
             add_polyline(box, drawing.polyline(e));

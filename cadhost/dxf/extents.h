@@ -13,7 +13,7 @@ struct Extents {
 };
 
 // Bounds of every entity: arcs and bulges exactly, wide polylines with half
-// their width, texts by an estimate of their box (character width ~ height).
+// their width, texts by an estimate of their box (character width ~ 0.9 height).
 Extents drawing_extents(const Drawing& drawing);
 
 }  // namespace cadhost

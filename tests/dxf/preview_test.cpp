@@ -1,0 +1,118 @@
+// Previews: formats by extension, colours, filled discs, odd drawings.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "aci_colours.h"
+#include "preview.h"
+#include "sample_drawing.h"
+
+namespace preview = cadhost::preview;
+using cadhost::Drawing;
+
+namespace {
+
+const std::string out_dir = DXF_TEST_OUT_DIR;
+
+std::string head_of(const std::string& path, std::size_t n)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string s(n, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(n));
+    s.resize(static_cast<std::size_t>(in.gcount()));
+    return s;
+}
+
+// The colour of the pixel at (x, y) of a PNG, as 0xRRGGBB.
+unsigned pixel(const std::string& png, int x, int y)
+{
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    unsigned v = 0;
+    if (data && x < cairo_image_surface_get_width(s) && y < cairo_image_surface_get_height(s))
+        v = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF;
+    cairo_surface_destroy(s);
+    return v;
+}
+
+TEST(DxfPreview, KnowsItsExtensions)
+{
+    for (const char* p : {"a.png", "B.PNG", "c.Svg", "dir.x/d.pdf"}) EXPECT_TRUE(preview::is_preview_path(p)) << p;
+    for (const char* p : {"a.dxf", "png", "a.png.bak", "a."}) EXPECT_FALSE(preview::is_preview_path(p)) << p;
+}
+
+TEST(DxfPreview, AciTableFollowsTheColourRule)
+{
+    struct Case {
+        int index;
+        unsigned rgb;
+    };
+    // Values of the standard table, worked out by hand from the rule.
+    const Case cases[] = {{1, 0xFF0000}, {5, 0x0000FF}, {7, 0xFFFFFF}, {8, 0x808080},
+                          {9, 0xC0C0C0}, {10, 0xFF0000}, {11, 0xFF7F7F}, {12, 0xCC0000},
+                          {19, 0x4C2626}, {21, 0xFF9F7F}, {50, 0xFFFF00}, {140, 0x00BFFF},
+                          {250, 0x333333}, {255, 0xFFFFFF}};
+    for (const Case& c : cases) {
+        auto v = preview::aci_colour(c.index);
+        EXPECT_EQ(unsigned(v.r) << 16 | unsigned(v.g) << 8 | v.b, c.rgb) << c.index;
+    }
+    auto seven = preview::drawn_colour(7);
+    EXPECT_EQ(seven.r + seven.g + seven.b, 0);  // black on the white page
+}
+
+TEST(DxfPreview, WritesEachFormat)
+{
+    Drawing d = cadhost::testing::sample_drawing();
+    const std::pair<const char*, std::string> files[] = {
+        {"/sample.png", "\x89PNG"}, {"/sample.SVG", "<?xml"}, {"/sample.pdf", "%PDF"}};
+    for (const auto& [name, magic] : files) {
+        preview::write(d, out_dir + name);
+        EXPECT_EQ(head_of(out_dir + name, magic.size()), magic) << name;
+    }
+    EXPECT_THROW(preview::write(d, out_dir + "/x.bmp"), std::runtime_error);
+    EXPECT_THROW(preview::write(d, "/nonexistent-dir/x.png"), std::runtime_error);
+}
+
+TEST(DxfPreview, FilledDiscInItsLayerColourOnWhite)
+{
+    // One donut (filled disc of radius 2) in red, fitted to the page.
+    Drawing d;
+    auto red = d.make_layer("RED");
+    d.set_colour(red, 1);
+    d.set_current_layer(red);
+    d.add_polyline({{{-1, 0, 2, 2, 1}, {1, 0, 2, 2, 1}}, true});
+    std::string png = out_dir + "/disc.png";
+    preview::write(d, png);
+    // 1600 px square page with 80 px margins: the centre is at 800, the disc
+    // reaches from 80 to 1520; the corners are page.
+    EXPECT_EQ(pixel(png, 800, 800), 0xFF0000u);
+    EXPECT_EQ(pixel(png, 800, 200), 0xFF0000u);
+    EXPECT_EQ(pixel(png, 250, 250), 0xFFFFFFu);  // 778 px from the centre
+    EXPECT_EQ(pixel(png, 5, 5), 0xFFFFFFu);
+}
+
+TEST(DxfPreview, EmptyAndDegenerateDrawings)
+{
+    Drawing empty;
+    preview::write(empty, out_dir + "/empty.png");
+    EXPECT_EQ(pixel(out_dir + "/empty.png", 10, 10), 0xFFFFFFu);
+
+    Drawing point;
+    point.add_line({5, 5, 0}, {5, 5, 0});
+    point.add_circle({5, 5, 0}, 1e-12);
+    preview::write(point, out_dir + "/point.png");
+    Drawing flat;
+    flat.add_line({0, 3, 0}, {100, 3, 0});
+    flat.add_text({0, 3, 0}, 2, 0, {"", "", 0, 0});
+    preview::write(flat, out_dir + "/flat.svg");
+    EXPECT_EQ(head_of(out_dir + "/flat.svg", 5), "<?xml");
+}
+
+}  // namespace
