@@ -79,6 +79,8 @@ static double encoded_value(uint32_t n)
 {
     int64_t magnitude = n >> 1;
     double value = (double)((n & 1) ? -magnitude : magnitude);
+    if (interpreter_state.pe_fraction_bits == 0)
+        return value;
     return ldexp(value, -interpreter_state.pe_fraction_bits);
 }
 
@@ -173,8 +175,10 @@ static void decode_pe_data(int start, unsigned char pending_flag)
     s->pe_value_x = s->pe_value_y = 0;
     s->pe_digit_index = 0;
     s->pe_reading_y = 0;
-    for (int i = start; i < s->pe_length; ++i) {
-        unsigned char c = s->pe_buffer[i];
+    const unsigned char *data = s->pe_buffer;
+    const int length = s->pe_length;
+    for (int i = start; i < length; ++i) {
+        unsigned char c = data[i];
         if (c == '<' || c == '=' || c == ':' || c == '>') {
             take_flag(c, &pending_flag);
             continue;
@@ -223,12 +227,21 @@ int draw_encoded_polyline(FILE *plot)
     /* A ";" that ended the instruction ended its data too. At the end of the
        file the data read so far is decoded. */
     if (s->ended_by != END_TERMINATOR) {
+        unsigned char *buffer = s->pe_buffer;
+        int length = s->pe_length;
+        int room_until = s->pe_capacity - PE_ROOM;
         int c;
         while ((c = getc_unlocked(plot)) != EOF && c != ';') {
-            s->pe_buffer[s->pe_length++] = (unsigned char)c;
-            if (s->pe_length + PE_ROOM > s->pe_capacity && make_pe_room((size_t)s->pe_length) != 0)
-                return -1;
+            buffer[length++] = (unsigned char)c;
+            if (length > room_until) {
+                s->pe_length = length;
+                if (make_pe_room((size_t)length) != 0)
+                    return -1;
+                buffer = s->pe_buffer;
+                room_until = s->pe_capacity - PE_ROOM;
+            }
         }
+        s->pe_length = length;
     }
     s->pe_buffer[s->pe_length] = '\0';
     s->pe_base = 64;
