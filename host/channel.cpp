@@ -160,8 +160,8 @@ void Writer::raw(const void* p, std::size_t n)
 
 void Writer::bytes(std::string_view s)
 {
-    if (s.size() > cap_) {
-        overflow_ = true;
+    if (overflow_ || s.size() + sizeof(std::uint32_t) > cap_ - pos_) {
+        overflow_ = true;  // nothing of it is written
         return;
     }
     u32(static_cast<std::uint32_t>(s.size()));

@@ -25,6 +25,7 @@ constexpr const char* not_found_msg = "Application file \"%s\" not found\n";
 constexpr const char* cannot_start_msg = "Cannot start application \"%s\": %s\n";
 constexpr const char* load_error_msg = "Application %s reported an error on loading\n";
 constexpr const char* unload_error_msg = "Application %s reported an error on unloading\n";
+constexpr const char* quit_error_msg = "Application %s reported an error on quitting\n";
 constexpr const char* command_error_msg = "Application %s reported an error in command %s\n";
 constexpr const char* already_loaded_msg = "Application %s is already loaded\n";
 constexpr const char* autoload_file = "APPLOAD.DFS";
@@ -115,7 +116,9 @@ bool Session::unload_application(const std::string& name)
         std::optional<int> status = send_request(app, RQXUNLD, 0);
         if (!status) return true;  // lost and forgotten already
         if (*status == RSERR) console_.print(fill(unload_error_msg, {app.name()}));
-        if (send_request(app, RQQUIT, 0)) {
+        std::optional<int> quit = send_request(app, RQQUIT, 0);
+        if (quit) {
+            if (*quit == RSERR) console_.print(fill(quit_error_msg, {app.name()}));
             app.finish();
             forget(app);
         }

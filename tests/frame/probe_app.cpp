@@ -40,6 +40,43 @@ static int probe_first(void)
         struct resbuf *line = ads_buildlist(RTDXF0, "LINE", 10, a, 11, b, 0);
         ads_entmake(line);
         ads_relrb(line);
+    } else if (strcmp(what, "int") == 0) {
+        int n = -1;
+        int rc = ads_getint("Number: ", &n);
+        ads_printf("int %d rc %d\n", n, rc);
+    } else if (strcmp(what, "point") == 0) {
+        ads_point p = {-1, -1, -1};
+        int rc = ads_getpoint(NULL, "Point: ", p);
+        ads_printf("point %g,%g,%g rc %d\n", p[0], p[1], p[2], rc);
+    } else if (strcmp(what, "word") == 0) {
+        char word[ADS_MAX_STRING + 1] = "";
+        int rc = ads_getstring(0, "Word: ", word);
+        ads_printf("word [%s] rc %d\n", word, rc);
+    } else if (strncmp(what, "osnap ", 6) == 0) {
+        struct resbuf mode;
+        int rc = ads_command(RTSTR, "_.OSNAP", RTSTR, what + 6, RTNONE);
+        ads_getvar("OSMODE", &mode);
+        ads_printf("osnap rc %d OSMODE %d\n", rc, mode.resval.rint);
+    } else if (strncmp(what, "circle ", 7) == 0) {
+        ads_point c = {5, 5, 0};
+        struct resbuf *circle = ads_buildlist(RTDXF0, "CIRCLE", 10, c, 40, atof(what + 7), 0);
+        ads_printf("circle rc %d\n", ads_entmake(circle));
+        ads_relrb(circle);
+    } else if (strncmp(what, "getvar ", 7) == 0) {
+        struct resbuf value;
+        int rc = ads_getvar(what + 7, &value);
+        if (rc == RTNORM && value.restype == RTSTR) {
+            ads_printf("getvar [%s]\n", value.resval.rstring);
+            free(value.resval.rstring);
+        } else {
+            ads_printf("getvar rc %d\n", rc);
+        }
+    } else if (strncmp(what, "findfile ", 9) == 0) {
+        char path[ADS_MAX_PATH];
+        int rc = ads_findfile(what + 9, path);
+        ads_printf("findfile [%s] rc %d\n", path, rc);
+    } else if (strcmp(what, "alert") == 0) {
+        ads_alert("Achtung f\xFCr alle");
     } else if (strcmp(what, "crash") == 0) {
         abort();
     } else if (strcmp(what, "exit") == 0) {

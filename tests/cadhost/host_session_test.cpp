@@ -1,0 +1,140 @@
+// The host's session: prompts and replies, host commands, entity lists, and
+// how it survives bad input and lost applications.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "run_host.h"
+
+namespace {
+
+const std::string app = PROBE_APP;
+
+bool has(const HostRun& r, const std::string& text) { return r.transcript.find(text) != std::string::npos; }
+
+}  // namespace
+
+TEST(HostPrompts, IntegerPromptAsksAgainAndKnowsEnterAndCancel)
+{
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "int", "x", "1.5", "42",  //
+                                           "vukh_probe", "int", "",                //
+                                           "vukh_probe", "int", "^C"});
+    EXPECT_EQ(count(r.transcript, "Requires an integer value.\n"), 2) << r.transcript;
+    EXPECT_TRUE(has(r, "int 42 rc 5100\n"));
+    EXPECT_TRUE(has(r, "int -1 rc 5000\n"));   // RTNONE, value untouched
+    EXPECT_TRUE(has(r, "int -1 rc -5002\n"));  // RTCAN
+}
+
+TEST(HostPrompts, PointPromptTakesTwoOrThreeCoordinates)
+{
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "point", "1,2", "vukh_probe", "point", "nonsense", "3,4,5"});
+    EXPECT_TRUE(has(r, "point 1,2,0 rc 5100\n")) << r.transcript;
+    EXPECT_TRUE(has(r, "Invalid point.\n"));
+    EXPECT_TRUE(has(r, "point 3,4,5 rc 5100\n"));
+}
+
+TEST(HostPrompts, WordReplyEndsAtSpaceAndTheRestIsTheNextInput)
+{
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "word", "first OSMODE 4"});
+    EXPECT_TRUE(has(r, "word [first] rc 5100\n")) << r.transcript;
+    // The rest "OSMODE 4" is typed at the next command prompt.
+    EXPECT_TRUE(has(r, "Command: OSMODE 4\nEnter new value for OSMODE <0>: 4\n"));
+}
+
+TEST(HostPrompts, AlertIsMarkedAndLatin1IsShownAsUtf8)
+{
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "alert"});
+    EXPECT_TRUE(has(r, "** ALERT")) << r.transcript;
+    EXPECT_TRUE(has(r, "Achtung f\xC3\xBCr alle"));
+}
+
+TEST(HostVariables, ReadSetAndUnknown)
+{
+    HostRun r = run_host({"--load", app, "--set", "ACADVER=14_x"},
+                         {"vukh_probe", "getvar PLATFORM", "vukh_probe", "getvar ACADVER", "vukh_probe",
+                          "getvar NOSUCH", "FILEDIA", "abc", "SETVAR", "NOSUCH"});
+    EXPECT_TRUE(has(r, "getvar [386 DOS Extender]\n")) << r.transcript;
+    EXPECT_TRUE(has(r, "getvar [14_x]\n"));
+    EXPECT_TRUE(has(r, "getvar rc -5001\n"));
+    EXPECT_TRUE(has(r, "Invalid value for FILEDIA.\n"));
+    EXPECT_TRUE(has(r, "Unknown variable name \"NOSUCH\".\n"));
+}
+
+TEST(HostVariables, UnsettableOptionIsTheHostsOwnFailure)
+{
+    HostRun r = run_host({"--set", "NOSUCH=1"}, {});
+    EXPECT_NE(r.exit_code, 0);
+}
+
+TEST(HostCommands, ObjectSnapModesAndRefusedNames)
+{
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "osnap _int", "vukh_probe", "osnap _end", "vukh_probe",
+                                           "osnap _bogus", "vukh_probe", "osnap _none"});
+    EXPECT_TRUE(has(r, "osnap rc 5100 OSMODE 32\n")) << r.transcript;
+    EXPECT_TRUE(has(r, "osnap rc 5100 OSMODE 1\n"));
+    EXPECT_TRUE(has(r, "Invalid object snap mode \"_bogus\".\nosnap rc -5001 OSMODE 1\n"));
+    EXPECT_TRUE(has(r, "osnap rc 5100 OSMODE 0\n"));
+}
+
+TEST(HostCommands, InvalidEntityListIsRefusedAndNothingStored)
+{
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "circle 0", "vukh_probe", "circle 2"});
+    EXPECT_TRUE(has(r, "circle rc -5001\n")) << r.transcript;
+    EXPECT_TRUE(has(r, "circle rc 5100\n"));
+    EXPECT_EQ(count(r.dump, "\"type\":\"CIRCLE\""), 1) << r.dump;
+}
+
+TEST(HostFiles, FindFileSearchesCurrentThenSupportDirectories)
+{
+    std::string support = scratch_dir();
+    std::ofstream(support + "/Found.CFG") << "x";
+    HostRun r = run_host({"--load", app, "--support", support},
+                         {"vukh_probe", "findfile FOUND.cfg", "vukh_probe", "findfile missing.cfg"});
+    EXPECT_TRUE(has(r, "findfile [C:" )) << r.transcript;
+    EXPECT_TRUE(has(r, "\\Found.CFG] rc 5100\n"));
+    EXPECT_TRUE(has(r, "findfile [] rc -5001\n"));
+}
+
+TEST(HostInput, UnknownCommandsAndOddLinesDoNotStopTheHost)
+{
+    HostRun r = run_host({}, {"nosuch", "^C", "", std::string("\x01\xFF junk", 7), "OSMODE 2"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(has(r, "Unknown command \"nosuch\".  Press F1 for help.\n")) << r.transcript;
+    EXPECT_TRUE(has(r, "Enter new value for OSMODE <0>: 2\n"));
+}
+
+TEST(HostFailures, ApplicationLostMidCommandKeepsTheDrawing)
+{
+    for (const char* how : {"crash", "exit"}) {
+        HostRun r = run_host({"--load", app}, {"vukh_probe", "line", "vukh_probe", how, "probe", "OSMODE 2"});
+        EXPECT_EQ(r.exit_code, 0) << how;
+        EXPECT_TRUE(has(r, "Application probe_app_0 ended unexpectedly\n")) << how << r.transcript;
+        EXPECT_TRUE(has(r, "Unknown command \"probe\""));         // unloaded
+        EXPECT_TRUE(has(r, "Enter new value for OSMODE <0>: 2")); // the host goes on
+        EXPECT_EQ(count(r.dump, "\"type\":\"LINE\""), 1) << r.dump;
+    }
+}
+
+TEST(HostFailures, HungApplicationIsStoppedPastTheLimit)
+{
+    HostRun r = run_host({"--load", app, "--app-timeout", "0.3"}, {"vukh_probe", "hang", "OSMODE 2"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(has(r, "Application probe_app_0 does not respond and was stopped\n")) << r.transcript;
+    EXPECT_TRUE(has(r, "Enter new value for OSMODE <0>: 2"));
+}
+
+TEST(HostFailures, ProgramsThatAreNotApplicationsOrMissing)
+{
+    std::string dir = scratch_dir();
+    std::ofstream(dir + "/plain.sh") << "#!/bin/sh\nexit 0\n";
+    chmod((dir + "/plain.sh").c_str(), 0755);
+    HostRun r = run_host({"--load", dir + "/plain.sh", "--load", dir + "/none.exe", "--load", dir + "/nothing"},
+                         {"OSMODE 2"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(has(r, "plain is not an ADS application\n")) << r.transcript;
+    EXPECT_TRUE(has(r, "Application file \"" + dir + "/none.exe\" not found\n"));
+    EXPECT_TRUE(has(r, "Application file \"" + dir + "/nothing\" not found\n"));
+    EXPECT_TRUE(has(r, "Enter new value for OSMODE <0>: 2"));
+}

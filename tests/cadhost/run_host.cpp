@@ -1,0 +1,59 @@
+#include "run_host.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::string scratch_dir()
+{
+    std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") + "/hostXXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+static std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+HostRun run_host(const std::vector<std::string>& args, const std::vector<std::string>& script)
+{
+    HostRun run;
+    run.dir = scratch_dir();
+    {
+        std::ofstream out(run.dir + "/script.scr", std::ios::binary);
+        for (const std::string& line : script) out << line << "\n";
+    }
+    std::vector<std::string> argv{CADHOST, "--script", run.dir + "/script.scr", "--transcript",
+                                  run.dir + "/transcript.txt", "--dump", run.dir + "/dump.json"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open((run.dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        std::vector<char*> raw;
+        for (std::string& a : argv) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        execv(raw[0], raw.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.transcript = slurp(run.dir + "/transcript.txt");
+    run.dump = slurp(run.dir + "/dump.json");
+    return run;
+}
+
+int count(const std::string& text, const std::string& needle)
+{
+    int n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
