@@ -419,6 +419,29 @@ OpenMode parse_mode(const char* mode)
 
 constexpr std::size_t text_buffer_size = 1 << 16;
 
+// DOS knows a program by its extension, so a program file copied through
+// this layer must be startable without a separate permission step.
+bool names_program(const std::string& native)
+{
+    std::size_t dot = native.find_last_of("./");
+    if (dot == std::string::npos || native[dot] != '.') return false;
+    std::string ext = native.substr(dot);
+    return same_name_nocase(ext, ".exe") || same_name_nocase(ext, ".exp");
+}
+
+FILE* open_program_file(const std::string& native, const OpenMode& m, const char* mode)
+{
+    int fd = ::open(native.c_str(), m.flags, 0777);
+    if (fd < 0) return nullptr;
+    FILE* stream = fdopen(fd, mode);
+    if (!stream) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+    }
+    return stream;
+}
+
 }  // namespace
 
 extern "C" {
@@ -435,6 +458,8 @@ FILE* dos_fopen(const char* path, const char* mode)
         errno = ENOENT;
         return nullptr;
     }
+    if (m.binary && (m.flags & O_CREAT) && names_program(r.native))
+        return open_program_file(r.native, m, mode);
     if (m.binary) return std::fopen(r.native.c_str(), mode);
 
     int fd = ::open(r.native.c_str(), m.flags, 0666);
