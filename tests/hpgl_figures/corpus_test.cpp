@@ -3,7 +3,6 @@
 // them.
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,14 +84,27 @@ TEST(Corpus, Pic2plotShapes)
 TEST(Corpus, GraphMarkersAreDiscsAndCircles)
 {
     std::string bytes = corpus_bytes("pu_graph_v15_fill.hpgl");
-    // Every marker is PAx,y; (FT2; before the first) WG56,0,360;CI56; : a disc
-    // of diameter 2.8 and a circle of radius 1.4 at the point.
+    // Every marker is WG56,0,360;CI56; after a PAx,y; : a disc of diameter 2.8
+    // and a circle of radius 1.4 at the point.
     Calls expected;
-    std::regex marker("PA(\\d+),(\\d+);(?:FT2;)?WG56,0,360;CI56;");
-    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), marker); it != std::sregex_iterator(); ++it) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : bytes) {
+        if (c == ';' || c == '\n') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    std::string last_pa;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i].rfind("PA", 0) == 0) last_pa = parts[i].substr(2);
+        if (parts[i] != "WG56,0,360" || parts[i + 1] != "CI56") continue;
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(last_pa.c_str(), "%d,%d", &x, &y), 2) << last_pa;
         char point[64];
-        std::snprintf(point, sizeof point, "(%.10g,%.10g,0)", std::stoi((*it)[1]) * 0.025,
-                      std::stoi((*it)[2]) * 0.025);
+        std::snprintf(point, sizeof point, "(%.10g,%.10g,0)", x * 0.025, y * 0.025);
         expected.push_back(std::string(R"(command "_.DONUT" real:0 real:2.8 point:)") + point + R"( "")");
         expected.push_back(std::string("entmake CIRCLE 10=") + point + " 40=1.4");
     }
