@@ -190,7 +190,7 @@ std::string format_form(const Dialog& dialog)
     const std::string& title = dialog.title();
     std::string out = format(title_text, dialog.name(), std::string(title.empty() ? "" : ": "), title);
     for (const Field& f : dialog.fields()) {
-        std::string line = format("  %-10s %-16s %s", f.key, type_shown(f), f.label);
+        std::string line = format("  %-10s %-18s %s", f.key, type_shown(f), f.label);
         if (shows_value(f))
             line += (f.label.empty() ? "= \"" : " = \"") + f.value + "\"";
         out += line + "\n";
