@@ -3,6 +3,7 @@
 #include "dosfs.h"
 
 #include <dirent.h>
+#include <stdio_ext.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -417,8 +418,6 @@ OpenMode parse_mode(const char* mode)
     return m;
 }
 
-constexpr std::size_t text_buffer_size = 1 << 16;
-
 // DOS knows a program by its extension, so a program file copied through
 // this layer must be startable without a separate permission step.
 bool names_program(const std::string& native)
@@ -475,7 +474,9 @@ FILE* dos_fopen(const char* path, const char* mode)
         errno = saved;
         return nullptr;
     }
-    setvbuf(stream, nullptr, _IOFBF, text_buffer_size);
+    // The programs run one thread; per-character locking would make a
+    // character-wise read of a plot file several times slower.
+    __fsetlocking(stream, FSETLOCKING_BYCALLER);
     return stream;
 }
 
