@@ -5,6 +5,7 @@
 
 #include "ads.h"
 #include "alert.h"
+#include "compose.h"
 #include "copy_file.h"
 #include "dosfs.h"
 #include "install_state.h"
@@ -50,12 +51,9 @@ static int copy_pieces(FILE *in, FILE *out)
    when they would not fit. */
 static int list_paths(const char *host_dir, char *list, char *backup, char *temp)
 {
-    if (strlen(host_dir) + strlen(LIST_BACKUP_NAME) > PATH_LIMIT)
-        return -1;
-    snprintf(list, PATH_LIMIT + 1, "%s" LIST_NAME, host_dir);
-    snprintf(backup, PATH_LIMIT + 1, "%s" LIST_BACKUP_NAME, host_dir);
-    snprintf(temp, PATH_LIMIT + 1, "%s" LIST_TEMP_NAME, host_dir);
-    return 0;
+    return compose(list, PATH_LIMIT + 1, "%s" LIST_NAME, host_dir) |
+           compose(backup, PATH_LIMIT + 1, "%s" LIST_BACKUP_NAME, host_dir) |
+           compose(temp, PATH_LIMIT + 1, "%s" LIST_TEMP_NAME, host_dir);
 }
 
 int extend_autoload_list(const char *host_dir, const char *autoload_line)
@@ -66,8 +64,7 @@ int extend_autoload_list(const char *host_dir, const char *autoload_line)
         return -1;
     }
     char entry[ENTRY_LIMIT + 1];
-    int length = snprintf(entry, sizeof entry, "%s%s", install_state.target_dir, autoload_line);
-    if (length < 0 || length > ENTRY_LIMIT) {
+    if (compose(entry, sizeof entry, "%s%s", install_state.target_dir, autoload_line) != 0) {
         alert_path(PATH_TOO_LONG, install_state.target_dir);
         return -1;
     }
@@ -106,18 +103,17 @@ int extend_autoload_list(const char *host_dir, const char *autoload_line)
 
 int write_install_configuration(const char *host_dir, const char *install_dir)
 {
-    if (strlen(host_dir) + 1 + strlen(CONFIG_NAME) > PATH_LIMIT) {
+    char path[PATH_LIMIT + 1];
+    if (compose(path, sizeof path, "%s\\" CONFIG_NAME, host_dir) != 0) {
         alert_path(PATH_TOO_LONG, host_dir);
         return 1;
     }
-    if (strlen(install_dir) > CONFIG_DIR_LIMIT) {
+    /* The data line's 99 characters leave install_dir 90. */
+    char data_line[CONFIG_LINE_LIMIT + 1];
+    if (compose(data_line, sizeof data_line, CONFIG_DATA_LINE, install_dir) != 0) {
         alert_path(DIRECTORY_TOO_LONG, install_dir);
         return 1;
     }
-    char path[PATH_LIMIT + 1];
-    snprintf(path, sizeof path, "%s\\" CONFIG_NAME, host_dir);
-    char data_line[CONFIG_LINE_LIMIT + 1];
-    snprintf(data_line, sizeof data_line, CONFIG_DATA_LINE, install_dir);
 
     FILE *out = dos_fopen(path, "w");
     if (out == NULL)

@@ -7,6 +7,7 @@
 
 #include "alert.h"
 #include "autoload.h"
+#include "compose.h"
 #include "copy_file.h"
 #include "dosfs.h"
 #include "install_state.h"
@@ -64,11 +65,9 @@ static int finish_dialog(int dcl_id, ads_hdlg dialog)
 static void set_default_target(void)
 {
     char cwd[TARGET_DIR_LIMIT + 1];
-    install_state.target_dir[0] = '\0';
-    if (dos_getcwd(cwd, sizeof cwd) != NULL &&
-        strlen(cwd) + strlen(DEFAULT_SUBDIRECTORY) <= TARGET_DIR_LIMIT)
-        snprintf(install_state.target_dir, sizeof install_state.target_dir, "%s%s", cwd,
-                 DEFAULT_SUBDIRECTORY);
+    if (dos_getcwd(cwd, sizeof cwd) == NULL ||
+        compose(install_state.target_dir, TARGET_DIR_LIMIT + 1, "%s%s", cwd, DEFAULT_SUBDIRECTORY) != 0)
+        install_state.target_dir[0] = '\0';
 }
 
 /* host_dir: drive and directory of APPLOAD.DFS on the host's search path;
@@ -81,7 +80,7 @@ static void set_host_dir(void)
     if (ads_findfile("APPLOAD.DFS", path) != RTNORM)
         return;
     dos_splitpath(path, drive, dir, NULL, NULL);
-    snprintf(install_state.host_dir, sizeof install_state.host_dir, "%s%s", drive, dir);
+    compose(install_state.host_dir, sizeof install_state.host_dir, "%s%s", drive, dir);
 }
 
 int run_install_dialog(void)
@@ -191,13 +190,12 @@ static int copy_installation_files(void)
     for (install_state.file_position = 0; file_list[install_state.file_position] != NULL;
          ++install_state.file_position) {
         const char *name = file_list[install_state.file_position];
-        if (strlen(install_state.target_dir) + strlen(name) > PATH_LIMIT) {
+        if ((compose(source, sizeof source, "%s\\%s", install_state.source_drive, name) |
+             compose(destination, sizeof destination, "%s%s", install_state.target_dir, name)) != 0) {
             alert_path(PATH_TOO_LONG, install_state.target_dir);
             ads_alert(COPY_FAILED);
             return 0;
         }
-        snprintf(source, sizeof source, "%s\\%s", install_state.source_drive, name);
-        snprintf(destination, sizeof destination, "%s%s", install_state.target_dir, name);
         ads_printf(COPYING_FILE, destination);
         int count = copy_file(destination, source);
         if (count == -1) {
@@ -213,8 +211,7 @@ int install_command(void)
 {
     install_outcome outcome = ask_for_target();
 
-    snprintf(install_state.install_dir, sizeof install_state.install_dir, "%s",
-             install_state.target_dir);
+    strcpy(install_state.install_dir, install_state.target_dir);
     size_t length = strlen(install_state.target_dir);
     if (length + 1 < sizeof install_state.target_dir) {
         install_state.target_dir[length] = '\\';

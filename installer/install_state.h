@@ -25,7 +25,7 @@ struct install_state_t {
     char autoload_toggle[2];              /* "1" or "0" */
     char host_dir[ADS_MAX_PATH];          /* where APPLOAD.DFS is; empty when not found */
     char source_drive[3];                 /* "a:" or "B:" */
-    char install_dir[TARGET_DIR_LIMIT + 1]; /* target_dir without its trailing backslash */
+    char install_dir[TARGET_DIR_LIMIT + 2]; /* target_dir without its trailing backslash */
     int file_position;                    /* next entry of file_list to copy */
 };
 

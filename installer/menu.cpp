@@ -6,6 +6,7 @@
 
 #include "ads.h"
 #include "alert.h"
+#include "compose.h"
 #include "autoload.h"
 #include "copy_file.h"
 #include "dosfs.h"
@@ -26,9 +27,6 @@ static const char *const NO_MENU_ROW =
 
 #define MENU_EXTENSION ".MNU"
 #define BACKUP_EXTENSION ".100"
-/* Longest extension appended to the menu's base name. */
-#define EXTENSION_LENGTH 4
-
 /* Host variable texts are kept up to this many characters. */
 #define VARIABLE_LIMIT 151
 /* Lines of the menu file are read in pieces of at most this many characters. */
@@ -130,13 +128,12 @@ static void reload_menu(const char *menu_file)
    alert when the base name is too long for them. */
 static int menu_names(const char *base, char *menu_file, char *backup, char *temp)
 {
-    if (strlen(base) + EXTENSION_LENGTH > PATH_LIMIT) {
+    if ((compose(menu_file, PATH_LIMIT + 1, "%s" MENU_EXTENSION, base) |
+         compose(backup, PATH_LIMIT + 1, "%s" BACKUP_EXTENSION, base) |
+         compose(temp, PATH_LIMIT + 1, "%s" TEMP_EXTENSION, base)) != 0) {
         alert_path(PATH_TOO_LONG, base);
         return -1;
     }
-    snprintf(menu_file, PATH_LIMIT + 1, "%s" MENU_EXTENSION, base);
-    snprintf(backup, PATH_LIMIT + 1, "%s" BACKUP_EXTENSION, base);
-    snprintf(temp, PATH_LIMIT + 1, "%s" TEMP_EXTENSION, base);
     return 0;
 }
 
