@@ -1,0 +1,1 @@
+IN;SP1;PE7<=__Ge_;PE<G¿H¿;PU;

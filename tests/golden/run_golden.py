@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Golden plot files: imports each NAME.plt through the real host and
+importer (FILEDIA 0, standard mode) and compares the host's --dump listing
+with NAME.expected. A missing expected file fails; UPDATE_GOLDEN=1 rewrites
+it. Where NAME.lines exists (derived by pen_lines.py), the LINE entities of
+the listing must match it as well.
+    run_golden.py CADHOST TARVOK PLOT..."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+CONFIG = "TARVOK 1.52 * Konfigrationsdatei \r\n#1\r\n0,15,C:\\TARVOK\r\n"
+
+
+def dump_of(cadhost, tarvok, plot, work):
+    shutil.copy(plot, os.path.join(work, "plot.plt"))
+    with open(os.path.join(work, "TARVOK.CFG"), "w", newline="") as f:
+        f.write(CONFIG)
+    script = os.path.join(work, "import.scr")
+    with open(script, "w") as f:
+        f.write("FILEDIA 0\ntarvok\n%s\n\n" % os.path.join(work, "plot.plt"))
+    listing = os.path.join(work, "dump.json")
+    run = subprocess.run([cadhost, "--load", tarvok, "--script", script, "--dump", listing, "--cwd", work],
+                         capture_output=True, timeout=120)
+    if run.returncode != 0 or not os.path.exists(listing):
+        raise RuntimeError("cadhost failed (%d): %s" % (run.returncode, run.stderr.decode(errors="replace")))
+    with open(listing, "rb") as f:
+        return f.read()
+
+
+def line_problems(listing, lines_path):
+    with open(lines_path) as f:
+        expected = [[float(v) for v in row.split()] for row in f if row.strip()]
+    got = [e["start"][:2] + e["end"][:2] for e in json.loads(listing)["entities"] if e["type"] == "LINE"]
+    if len(got) != len(expected):
+        return ["%d LINE entities, %d expected" % (len(got), len(expected))]
+    return ["LINE %d is %s, %s expected" % (i, g, e) for i, (g, e) in enumerate(zip(got, expected))
+            if any(abs(a - b) > 1e-6 for a, b in zip(g, e))][:5]
+
+
+def main():
+    cadhost, tarvok, plots = sys.argv[1], sys.argv[2], sys.argv[3:]
+    update = os.environ.get("UPDATE_GOLDEN") == "1"
+    failed = 0
+    for plot in plots:
+        stem = plot[:-len(".plt")]
+        with tempfile.TemporaryDirectory() as work:
+            listing = dump_of(cadhost, tarvok, plot, work)
+        problems = []
+        if update:
+            with open(stem + ".expected", "wb") as f:
+                f.write(listing)
+        elif not os.path.exists(stem + ".expected"):
+            problems.append("no expected file " + stem + ".expected")
+        else:
+            with open(stem + ".expected", "rb") as f:
+                if f.read() != listing:
+                    problems.append("listing differs from " + stem + ".expected")
+        if os.path.exists(stem + ".lines"):
+            problems += line_problems(listing, stem + ".lines")
+        for p in problems:
+            print("%s: %s" % (os.path.basename(plot), p))
+        failed += bool(problems)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
