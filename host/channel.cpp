@@ -3,7 +3,6 @@
 #include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,15 +22,8 @@ struct Region {
 
 namespace {
 
-constexpr long spin_ns = 50'000;            // a call usually comes back well within this
+constexpr unsigned spin_rounds = 1u << 15;  // tens of microseconds: a call usually comes back within
 constexpr long sleep_ns = 50'000'000;       // how often a sleeping side looks at its peer
-
-long now_ns()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1'000'000'000L + ts.tv_nsec;
-}
 
 void cpu_relax()
 {
@@ -131,11 +123,9 @@ void Channel::send(std::size_t n, Side to)
 bool Channel::wait(Side me, const std::function<bool()>& watch)
 {
     std::atomic<std::uint32_t>& turn = region_->turn;
-    const long spin_end = now_ns() + spin_ns;
-    for (unsigned i = 1;; ++i) {
+    for (unsigned i = 0; i < spin_rounds; ++i) {  // no clock here: it may cost a system call
         if (turn.load(std::memory_order_acquire) == me) return true;
         cpu_relax();
-        if (i % 64 == 0 && now_ns() > spin_end) break;
     }
     const std::uint32_t other = me == host_side ? app_side : host_side;
     for (;;) {

@@ -117,18 +117,19 @@ void Application::lost(EndReason reason)
 
 void Application::wait_for_turn()
 {
-    const Clock::time_point since = Clock::now();
+    std::optional<Clock::time_point> since;  // taken at the first timeout: no clock on the fast path
     EndReason reason = EndReason::exited;
     bool ok = ch_->wait(channel::host_side, [&] {
+        if (!since) since = Clock::now();
         if (reaped()) {
             if (!ch_->connected()) reason = EndReason::not_ads;
             return false;
         }
-        if (!ch_->connected() && seconds_since(since) > startup_seconds) {
+        if (!ch_->connected() && seconds_since(*since) > startup_seconds) {
             reason = EndReason::not_ads;
             return false;
         }
-        if (timeout_ && seconds_since(since) > *timeout_) {
+        if (timeout_ && seconds_since(*since) > *timeout_) {
             reason = EndReason::hung;
             return false;
         }

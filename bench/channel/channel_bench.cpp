@@ -1,0 +1,117 @@
+// Cost of one ads_entmake LINE from an application process through the real
+// channel into the host's drawing, against one round trip over a socketpair,
+// and the host's memory per stored LINE.
+#include <malloc.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "commands.h"
+#include "drawing.h"
+#include "wire.h"
+
+namespace {
+
+constexpr long default_calls = 1'000'000;
+constexpr int batch = 1000;
+constexpr std::size_t message_size = 120;  // about what an entmake LINE call carries
+
+double now_ns()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e9 + ts.tv_nsec;
+}
+
+// Stores entity lists in the drawing and keeps what the application prints.
+class EntmakeServer : public cadhost::CallServer {
+public:
+    cadhost::Drawing drawing;
+    std::string printed;
+
+    void serve(cadhost::Application& app, std::uint32_t op, channel::Reader& in) override
+    {
+        if (op == channel::op_entmake) {
+            if (!cadhost::read_values(in, values_)) return;
+            app.answer().i32(cadhost::make_entity(drawing, values_).ok ? RTNORM : RTERROR);
+        } else if (op == channel::op_print) {
+            printed.assign(in.bytes());
+            app.answer().i32(RTNORM);
+        }
+    }
+
+private:
+    std::vector<cadhost::Value> values_;
+};
+
+double socketpair_median_ns(long calls)
+{
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        char buf[message_size];
+        while (read(fds[1], buf, sizeof buf) == static_cast<ssize_t>(sizeof buf))
+            if (write(fds[1], buf, 4) != 4) break;
+        _exit(0);
+    }
+    close(fds[1]);
+    char buf[message_size] = {};
+    std::vector<double> per_call;
+    for (long done = 0; done < calls; done += batch) {
+        double start = now_ns();
+        for (int i = 0; i < batch; ++i) {
+            if (write(fds[0], buf, sizeof buf) != static_cast<ssize_t>(sizeof buf)) return -1;
+            if (read(fds[0], buf, 4) != 4) return -1;
+        }
+        per_call.push_back((now_ns() - start) / batch);
+    }
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    std::nth_element(per_call.begin(), per_call.begin() + per_call.size() / 2, per_call.end());
+    return per_call[per_call.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long calls = argc > 1 ? std::atol(argv[1]) : default_calls;
+    if (calls < batch) {
+        std::fprintf(stderr, "usage: channel_bench [CALLS >= %d]\n", batch);
+        return 2;
+    }
+    EntmakeServer server;
+    std::unique_ptr<cadhost::Application> app;
+    try {
+        app = cadhost::Application::start(ENTMAKE_APP, "entmake_app", {}, std::nullopt);
+        app->request(RQXLOAD, 0, server);
+        const std::size_t heap_before = mallinfo2().uordblks;
+        app->request(RQSUBR, static_cast<int>(calls), server);
+        const std::size_t heap_after = mallinfo2().uordblks;
+        const double channel_ns = std::atof(server.printed.c_str());
+        const double socket_ns = socketpair_median_ns(calls);
+        const std::size_t stored = server.drawing.entities().size();
+        std::printf("entmake LINE over the channel: %.1f ns per call (median of batches of %d, %ld calls)\n",
+                    channel_ns, batch, calls);
+        std::printf("round trip over a socketpair:  %.1f ns per call\n", socket_ns);
+        std::printf("channel is %.1fx faster\n", socket_ns / channel_ns);
+        std::printf("host memory per stored LINE:   %.1f bytes (%zu stored)\n",
+                    static_cast<double>(heap_after - heap_before) / static_cast<double>(stored), stored);
+        app->request(RQQUIT, 0, server);
+        app->finish();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "channel_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
