@@ -91,7 +91,7 @@ def full_loop(host):
     """Install with the dialog's defaults, then live with it: the next host
     process autoloads the importer, whose menu item and command import a
     plot through the options dialog from the installed tarvok.dcl."""
-    _, transcript = host.run(["install", "accept"])
+    _, transcript = host.run(["install", "accept", "MENUPICK", ""])
     target = dos(host.target)
     check('Dialog "install"' in transcript and '"' + target + '"' in transcript,
           "install dialog without its default target:\n" + transcript)
@@ -103,6 +103,7 @@ def full_loop(host):
     check(installed_from(host, host.args.diskette), "installed files differ from the diskette")
     check(host.read("acad.100") == MENU, "menu backup %r" % host.read("acad.100"))
     check(host.read("acad.mnu") == PATCHED_MENU, "menu %r" % host.read("acad.mnu"))
+    check("[TARVOK]^C^Ctarvok" in transcript, "menu not reloaded:\n" + transcript)
     check(host.read("APPLOAD.100") == AUTOLOAD, "list backup %r" % host.read("APPLOAD.100"))
     entry = target.encode() + b"\\tarvok\r\n"
     check(host.read("APPLOAD.DFS") == AUTOLOAD + entry, "autoload list %r" % host.read("APPLOAD.DFS"))
