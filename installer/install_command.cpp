@@ -168,6 +168,8 @@ static install_outcome after_mkdir_failure(int error)
     }
 }
 
+/* The directory loop: the install dialog until the target directory exists
+   or the user ends the command. */
 static install_outcome ask_for_target(void)
 {
     install_outcome outcome = install_outcome::again;
