@@ -26,12 +26,12 @@ out = bytearray(b"IN;\n")
 out += b"SP1;PU0,0;PD8000,0,8000,6000,0,6000,0,0;\n"          # frame
 out += b"PU400,5200;SI0.5,0.8;LBTARVOK example plot\x03\n"
 out += b"SP2;PA4000,3000;CI1200;CI600;\n"                      # two circles
-out += b"PA5200,3000;AA4000,3000,120;\n"                       # arc on the outer circle
+out += b"SP4;PA7400,3000;AA6600,3000,240;\n"                   # arc, 240 degrees
 out += b"SP3;PA1500,1500;WG300,0,360;\n"                       # filled disc
 out += b"PA5800,800;RR1600,400;\n"                             # wide band
 out += b"SP4;PU600,600;PD600,4400,2400,4400;PU;\n"
 wave = [(int(800 + i * 60), int(3000 + 500 * math.sin(i / 8.0))) for i in range(101)]
 out += b"SP5;" + pe(wave)
-out += b"SP1;PA6000,4800;DI1,0;SI0.3,0.45;LBPens 1-5, 0.025 mm units\x03\n"
+out += b"SP1;PA4200,4700;DI1,0;SI0.3,0.45;LBPens 1-5, 0.025 mm units\x03\n"
 out += b"PU0,0;SP0;\n"
 open("example.plt", "wb").write(out)

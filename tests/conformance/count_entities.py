@@ -181,69 +181,62 @@ def count(data):
 
 
 def decode_pe(data, pe, select):
-    """Pen-down pairs of one encoded polyline."""
+    """Pen-down pairs of one encoded polyline, byte by byte: flags act
+    wherever they stand; ":" and ">" take the number that follows them."""
     base, i, lines = 64, 0, 0
-    frac = 0
-
-    def number(j):
-        # one encoded number from j: (value before sign, next index) or None
-        v, k = 0, 0
-        while j < len(data):
-            c = data[j]
-            j += 1
-            if 63 <= c <= 3 * base - 2:
-                v = (v + (c - 63) * base ** k) % 2**32
-                k += 1
-            elif (base == 64 and c >= 191) or (base == 32 and c >= 95):
-                v = (v + (c - (191 if base == 64 else 95)) * base ** k) % 2**32
-                return v, j
-        return None, j
+    flag = None             # ":" or ">" waiting for its number
+    acc = {"value": 0, "k": 0, "flag_value": 0, "flag_k": 0, "have_x": False}
 
     def signed(v):
         return -(v - 1) // 2 if v % 2 else v // 2
 
+    def act(c):
+        nonlocal base, flag
+        if c == ord("7"):
+            base = 32
+        elif c == ord("<"):
+            pe["up"] = True
+        elif c in (ord(":"), ord(">")):
+            flag = c
+
     if data:
-        # leading flags: the first byte is always passed over
-        while True:
-            c = data[i]
-            if c == ord("7"):
-                base = 32
-            elif c == ord("<"):
-                pe["up"] = True
-            if c in (ord(":"), ord(">")):
-                v, i = number(i + 1)
-                if v is not None:
-                    if c == ord(":"):
-                        select(signed(v))
-                    else:
-                        frac = signed(v)
-            else:
-                i += 1
-            if i >= len(data) or data[i] not in b":<>=7":
-                break
+        act(data[0])        # the first byte is always passed over
+        i = 1
+        while i < len(data) and data[i] in b":<>=7":
+            act(data[i])
+            i += 1
     while i < len(data):
         c = data[i]
-        if c == ord("<"):
-            pe["up"] = True
-            i += 1
-        elif c in (ord(":"), ord(">")):
-            v, i = number(i + 1)
-            if v is not None:
-                if c == ord(":"):
-                    select(signed(v))
-                else:
-                    frac = signed(v)
-        elif (63 <= c <= 3 * base - 2) or (base == 64 and c >= 191) or (base == 32 and c >= 95):
-            vx, i = number(i)
-            vy, i = number(i) if vx is not None else (None, i)
-            if vy is None:
-                break
-            if pe["up"]:
-                pe["up"] = False
-            else:
-                lines += 1
+        i += 1
+        last_from = 191 if base == 64 else 95
+        if c == ord("<") or c in (ord(":"), ord(">")):
+            act(c)
+            continue
+        if not (63 <= c):
+            continue
+        terminal = c >= last_from
+        digit = c - (last_from if terminal else 63)
+        if flag:
+            acc["flag_value"] = (acc["flag_value"] + digit * base ** acc["flag_k"]) % 2**32
+            acc["flag_k"] += 1
+            if terminal:
+                if flag == ord(":"):
+                    select(acc["flag_value"] >> 1)
+                flag, acc["flag_value"], acc["flag_k"] = None, 0, 0
+            continue
+        acc["value"] = (acc["value"] + digit * base ** acc["k"]) % 2**32
+        acc["k"] += 1
+        if not terminal:
+            continue
+        acc["value"], acc["k"] = 0, 0
+        if not acc["have_x"]:
+            acc["have_x"] = True
+            continue
+        acc["have_x"] = False
+        if pe["up"]:
+            pe["up"] = False
         else:
-            i += 1
+            lines += 1
     return lines
 
 
