@@ -329,3 +329,19 @@ TEST_F(InstallCommand, TargetTheConfigurationCannotHoldIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallCommand, CurrentDirectoryTooLongForTheDefaultLeavesItEmpty)
+{
+    fs::path deep = dir.path();
+    while (dos_path(deep).size() + 7 <= TARGET_DIR_LIMIT) deep /= "verzeichnis";
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    fake_ads::push_dialog_script({"cancel"});
+    run();
+    EXPECT_EQ(fake_ads::calls("set_tile").back(), "set_tile zlw ");
+    fs::current_path(dir.path());
+}
+
+}  // namespace
