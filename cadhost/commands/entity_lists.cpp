@@ -1,6 +1,5 @@
 // Entity lists (ads_entmake) and the layer table lookup (ads_tblsearch).
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "ads.h"
