@@ -20,8 +20,8 @@ namespace {
 // the importer neither appends ".PLT" nor meets a name too long for it.
 constexpr const char* plot_link_name = "plot.plt";
 // How the host marks an alert block in its transcript.
-constexpr const char* alert_begin = "*** Alert ***";
-constexpr const char* alert_end = "*************";
+constexpr const char* alert_begin = "** ALERT *";
+constexpr const char* alert_end = "**********";
 
 std::string read_file(const fs::path& p)
 {
@@ -70,8 +70,9 @@ std::vector<std::string> alerts_in(const std::string& transcript)
             block.clear();
         } else if (inside && line.rfind(alert_end, 0) == 0) {
             inside = false;
+            while (!block.empty() && block.back() == ' ') block.pop_back();
             out.push_back(block);
-        } else if (inside) {
+        } else if (inside && !line.empty()) {
             if (!block.empty()) block += ' ';
             block += line;
         }

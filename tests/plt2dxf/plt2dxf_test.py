@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""plt2dxf as users run it: options, batches with parallel jobs, failures,
+paths with spaces and non-ASCII names, and no stray files.
+
+    plt2dxf_test.py BUILD_DIR DXFCHECK
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BUILD, DXFCHECK = sys.argv[1], sys.argv[2]
+PLT2DXF = os.path.join(BUILD, "bin", "plt2dxf")
+
+
+def run(*args, tmp):
+    env = dict(os.environ, TMPDIR=tmp)
+    return subprocess.run([PLT2DXF, *args], capture_output=True, text=True, env=env)
+
+
+def summary(dxf):
+    out = subprocess.run(["/usr/bin/python3", DXFCHECK, "--strict", "--json", dxf], capture_output=True, text=True)
+    assert out.returncode == 0, out.stdout + out.stderr
+    return json.loads(out.stdout)
+
+
+class Plt2dxf(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.tmp = os.path.join(self.dir.name, "tmp")  # the jobs' working folders go here
+        os.mkdir(self.tmp)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def plot(self, name, data):
+        path = os.path.join(self.dir.name, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def test_help_and_usage_errors(self):
+        r = run("--help", tmp=self.tmp)
+        self.assertEqual(r.returncode, 0)
+        self.assertIn("usage: plt2dxf", r.stdout)
+        for args, text in [(["--bogus"], "unknown option"), (["-j", "0", "x.plt"], "-j needs"),
+                           (["--at", "1", "x.plt"], "--at needs"),
+                           ([os.path.join(self.dir.name, "missing.plt")], "no such plot file")]:
+            r = run(*args, tmp=self.tmp)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn(text, r.stderr)
+
+    def test_unwritable_output(self):
+        plot = self.plot("a.plt", b"PA0,0;PD400,0;")
+        r = run("-o", os.path.join(self.dir.name, "no such dir", "a.dxf"), plot, tmp=self.tmp)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("cannot write there", r.stderr)
+
+    def test_options_reach_the_dialog(self):
+        # zero percent freehand: every segment drawn as two identical strokes
+        plot = self.plot("line.plt", b"SP1;PA0,0;PD400,0;")
+        dxf = os.path.join(self.dir.name, "line.dxf")
+        r = run("--freehand", "0", "--at", "10,20", "--min-length", "1", "-o", dxf, plot, tmp=self.tmp)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        s = summary(dxf)
+        self.assertEqual(s["entities_by_type"], {"LINE": 2})
+        self.assertEqual(s["extents"], [[10.0, 20.0], [20.0, 20.0]])
+
+    def test_batch_with_failure_and_odd_names(self):
+        good = self.plot("with space \u00fcml.plt", b"SP2;PA0,0;PD400,0,400,400;")
+        empty = self.plot("empty.plt", b"IN;SP1;")
+        # one instruction longer than the reader takes: the importer's alert
+        broken = self.plot("broken.plt", b"PD" + b"1" * (16 * 1024 * 1024 + 10) + b";")
+        out = os.path.join(self.dir.name, "out")
+        os.mkdir(out)
+        r = run("-j", "3", "-o", out, "--preview", out, good, empty, broken, tmp=self.tmp)
+        self.assertEqual(r.returncode, 1, r.stdout)
+        self.assertIn("broken.plt: FAILED: Keine HPGL/HPGL II - Datei !", r.stdout)
+        self.assertIn("empty.plt: WARNING: no entity imported", r.stdout)
+        self.assertIn("3 files, ", r.stdout)
+        self.assertEqual(summary(os.path.join(out, "with space \u00fcml.dxf"))["entities_by_type"], {"LINE": 2})
+        self.assertTrue(os.path.getsize(os.path.join(out, "with space \u00fcml.png")) > 0)
+        self.assertEqual(os.listdir(self.tmp), [], "working folders left behind")
+
+    def test_empty_plot_alone_is_exit_3(self):
+        r = run(self.plot("nothing.plt", b"IN;"), tmp=self.tmp)
+        self.assertEqual(r.returncode, 3, r.stdout)
+        self.assertEqual(sorted(os.listdir(self.dir.name)), ["nothing.dxf", "nothing.plt", "tmp"])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
