@@ -80,6 +80,7 @@ int main(int argc, char** argv)
         }
         std::printf("%d LINEs (%s): write %.3f s, read %.3f s\n", line_count,
                     version == cadhost::dxf::Version::R12 ? "R12" : "R2000", write_s, read_s);
+        std::fflush(stdout);  // the ezdxf run takes a while
         double ezdxf_s = ezdxf_seconds(path);
         if (ezdxf_s < 0) {
             std::printf("ezdxf read: not available\n");

@@ -79,8 +79,9 @@ bool GroupScanner::fail(std::size_t line, std::string what)
 bool GroupScanner::take_line(std::string_view& line)
 {
     if (pos_ >= data_.size()) return false;
-    std::size_t end = data_.find('\n', pos_);
-    if (end == std::string_view::npos) end = data_.size();
+    // Lines are a few bytes long: a plain loop beats a library search here.
+    std::size_t end = pos_;
+    while (end < data_.size() && data_[end] != '\n') ++end;
     line = data_.substr(pos_, end - pos_);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos_ = end + 1;

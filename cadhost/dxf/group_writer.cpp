@@ -63,9 +63,15 @@ void GroupWriter::flush()
 void GroupWriter::code(int c)
 {
     if (buffer_.size() >= block_size) flush();
+    if (c >= 0 && c < 1000) {
+        char digits[4] = {' ', ' ', static_cast<char>('0' + c % 10), '\n'};
+        if (c >= 10) digits[1] = static_cast<char>('0' + c / 10 % 10);
+        if (c >= 100) digits[0] = static_cast<char>('0' + c / 100);
+        buffer_.append(digits, 4);
+        return;
+    }
     char digits[8];
     auto end = std::to_chars(digits, digits + sizeof digits, c).ptr;
-    for (auto n = end - digits; n < 3; ++n) buffer_ += ' ';
     buffer_.append(digits, end);
     buffer_ += '\n';
 }

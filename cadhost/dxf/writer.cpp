@@ -30,6 +30,7 @@ struct Context {
     const Drawing& drawing;
     GroupWriter& out;
     bool r2000;
+    Extents extents;
     Handles handles;
     Handle model_space_record = 0;  // owner of every model-space entity (R2000)
     std::vector<std::string> layer_names;  // encoded, by layer index
@@ -79,7 +80,7 @@ void header_point(GroupWriter& out, const char* name, double x, double y, double
 void write_header(Context& c, Handle seed)
 {
     GroupWriter& out = c.out;
-    Extents box = drawing_extents(c.drawing);
+    const Extents& box = c.extents;
     double min_x = box.empty ? empty_extent : box.min_x, min_y = box.empty ? empty_extent : box.min_y;
     double max_x = box.empty ? -empty_extent : box.max_x, max_y = box.empty ? -empty_extent : box.max_y;
     out.text(0, "SECTION");
@@ -134,7 +135,7 @@ void end_table(Context& c) { c.out.text(0, "ENDTAB"); }
 
 void write_vport(Context& c)
 {
-    const Extents box = drawing_extents(c.drawing);
+    const Extents& box = c.extents;
     Point lo = c.drawing.limmin(), hi = c.drawing.limmax();
     double x0 = box.empty ? lo.x : box.min_x, y0 = box.empty ? lo.y : box.min_y;
     double x1 = box.empty ? hi.x : box.max_x, y1 = box.empty ? hi.y : box.max_y;
@@ -475,7 +476,7 @@ private:
 void write(const Drawing& drawing, const std::string& path, Version version)
 {
     GroupWriter out(path);
-    Context c{drawing, out, version == Version::R2000, {}, 0, {}, {}};
+    Context c{drawing, out, version == Version::R2000, drawing_extents(drawing), {}, 0, {}, {}};
     for (const Layer& l : drawing.layers()) c.layer_names.push_back(encode_name(l.name));
     collect_styles(c);
 

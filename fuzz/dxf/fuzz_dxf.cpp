@@ -1,0 +1,27 @@
+// libFuzzer target: the DXF reader on arbitrary bytes must give a drawing or
+// a message, and a good read must write and read back the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "dxf.h"
+#include "reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    cadhost::Drawing d;
+    cadhost::dxf::ReadReport report = cadhost::dxf::read_data(input, "fuzz.dxf", d);
+    if (!report.ok) {
+        if (report.error.empty() || !d.entities().empty()) std::abort();  // silent or half-kept
+        return 0;
+    }
+    // The writer must cope with whatever the reader accepted.
+    static const std::string path = "fuzz-roundtrip.dxf";
+    cadhost::dxf::write(d, path, size % 2 ? cadhost::dxf::Version::R2000 : cadhost::dxf::Version::R12);
+    cadhost::Drawing back;
+    if (!cadhost::dxf::read(path, back).ok || back.entities().size() != d.entities().size()) std::abort();
+    return 0;
+}
