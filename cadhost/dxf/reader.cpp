@@ -337,8 +337,12 @@ void Reader::entity_record()
         end_polyline();
         if (seqend) return;
     }
-    for (const Group& g : rec_.groups)
-        if (g.code == 67 && g.integer == 1) return;  // paper space: not the drawing
+    for (const Group& g : rec_.groups) {
+        if (g.code != 67 || g.integer != 1) continue;
+        // Paper space is not the drawing; a polyline's vertices go with it.
+        if (is(type, "POLYLINE")) in_polyline_ = polyline_skipped_ = true;
+        return;
+    }
     if (is(type, "LINE")) return line_or_circle(rec_, EntityKind::Line);
     if (is(type, "CIRCLE")) return line_or_circle(rec_, EntityKind::Circle);
     if (is(type, "ARC")) return line_or_circle(rec_, EntityKind::Arc);

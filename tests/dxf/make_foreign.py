@@ -6,7 +6,7 @@ Every file holds, in model space and in this order: a LINE on "Walls" (colour 3)
 a CIRCLE on "Hidden" (colour 4, switched off), an ARC, a TEXT with a Latin-1
 letter and the %%d code, (R2000 and later) a closed LWPOLYLINE with widths and a
 bulge, a 2D POLYLINE with widths and a bulge; then things the host does not hold:
-a 3D POLYLINE, an INSERT of a block that holds a LINE, a paper-space LINE, and
+a 3D POLYLINE, an INSERT of a block that holds a LINE, a paper-space LINE and POLYLINE, and
 (R12) one POINT or (later) two HATCHes and one SPLINE.
 """
 import os
@@ -38,7 +38,9 @@ def make(version, path):
     block = doc.blocks.new("B1")
     block.add_line((0, 0), (1, 1))
     msp.add_blockref("B1", (0, 0))
-    doc.layout("Layout1").add_line((0, 0), (5, 5))
+    paper = doc.layout("Layout1")
+    paper.add_line((0, 0), (5, 5))
+    paper.add_polyline2d([(0, 0), (5, 0), (5, 5)])
     if version == "R12":
         msp.add_point((1, 1))
     else:
