@@ -10,6 +10,7 @@
 //   {"type":"CIRCLE","layer":L,"centre":[x,y,z],"radius":r},
 //   {"type":"ARC","layer":L,"centre":[x,y,z],"radius":r,"start_angle":a,"end_angle":b},
 //   {"type":"TEXT","layer":L,"at":[x,y,z],"height":h,"rotation":rad,"text":"..."},
+//     (followed by "style":"...", "halign":n, "valign":n where not the default)
 //   {"type":"LWPOLYLINE","layer":L,"closed":false,"vertices":[[x,y,sw,ew,bulge],...]}
 //   ]}
 // Layers in table order, entities in creation order, separated by ",\n".
