@@ -33,6 +33,9 @@ TEST(Dump, EveryKindWithFixedNumbersAndEscapedText)
     ASSERT_TRUE(cadhost::make_entity(d, {Type("TEXT"), GroupPt(10, 1, 2), Group(40, 3.5),
                                          GroupText(1, "a\"b\\c\n\x01\xE9"), Group(50, 0.5)})
                     .ok);
+    ASSERT_TRUE(cadhost::make_entity(d, {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 1), GroupText(1, ""),
+                                         GroupText(7, "ROMANS"), GroupInt(72, 1), GroupInt(73, 3)})
+                    .ok);
     ASSERT_TRUE(cadhost::run_drawing_command(d, {S("_.DONUT"), Real(0), Real(10), Pt(5, 5), S("")}).ok);
 
     EXPECT_EQ(dump_of(d),
@@ -49,6 +52,8 @@ TEST(Dump, EveryKindWithFixedNumbersAndEscapedText)
               "\"radius\":2.500000,\"start_angle\":90.000000,\"end_angle\":180.000000},\n"
               "{\"type\":\"TEXT\",\"layer\":\"Stift \xC3\xBC\",\"at\":[1.000000,2.000000,0.000000],"
               "\"height\":3.500000,\"rotation\":0.500000,\"text\":\"a\\\"b\\\\c\\u000a\\u0001\xC3\xA9\"},\n"
+              "{\"type\":\"TEXT\",\"layer\":\"Stift \xC3\xBC\",\"at\":[0.000000,0.000000,0.000000],"
+              "\"height\":1.000000,\"rotation\":0.000000,\"text\":\"\",\"style\":\"ROMANS\",\"halign\":1,\"valign\":3},\n"
               "{\"type\":\"LWPOLYLINE\",\"layer\":\"Stift \xC3\xBC\",\"closed\":true,\"vertices\":"
               "[[2.500000,5.000000,5.000000,5.000000,1.000000],[7.500000,5.000000,5.000000,5.000000,1.000000]]}\n"
               "]}\n");
