@@ -163,3 +163,38 @@ TEST(DrawingCommands, NamesAreRecognisedAsTheHostTypesThem)
 }
 
 }  // namespace
+
+namespace {
+
+// Random token lists from the words and values the commands know: each is
+// either carried out or refused with the drawing untouched.
+TEST(DrawingCommands, RandomTokenListsNeverHalfMakeAnything)
+{
+    const Tokens vocabulary = {
+        S(""), S("_MA"), S("_col"), S("_SET"), S("_w"), S("_c"), S("_a"), S("_x"), S("a"), S("a,0"),
+        S("1,2"), S("7"), S("inf"), Short(0), Short(1), Short(300), Short(-2), Real(0), Real(2.5),
+        Real(-1), Real(nan), Real(400), Pt(0, 0), Pt(1, 1), Pt(inf, 0), Pt(-3, 4, 5)};
+    const char* names[] = {"_.LAYER", "_.PLINE", "_.DONUT", "_arc", "_.LIMMAX"};
+    unsigned state = 12345;
+    auto next = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    Drawing d;
+    int accepted = 0;
+    for (int i = 0; i < 5000; ++i) {
+        Tokens tokens = {S(names[next(5)])};
+        for (unsigned k = next(8); k > 0; --k) tokens.push_back(vocabulary[next(vocabulary.size())]);
+        std::string before = dump_of(d);
+        cadhost::Outcome o = run_drawing_command(d, tokens);
+        if (o.ok) {
+            ++accepted;
+            continue;
+        }
+        ASSERT_FALSE(o.message.empty());
+        ASSERT_EQ(dump_of(d), before) << o.message;
+    }
+    EXPECT_GT(accepted, 0);  // the mix does reach the drawing
+}
+
+}  // namespace
