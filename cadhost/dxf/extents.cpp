@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace cadhost {
@@ -73,6 +74,10 @@ void add_text(Extents& box, const Entity& e, const TextData& t)
 
 void Extents::add(double x, double y)
 {
+    // A circle of a huge radius about a huge centre reaches past the largest double.
+    constexpr double limit = std::numeric_limits<double>::max();
+    x = std::clamp(x, -limit, limit);
+    y = std::clamp(y, -limit, limit);
     if (empty) {
         min_x = max_x = x;
         min_y = max_y = y;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t block_size = 4u << 20;  // bytes collected before each write
 constexpr char cannot_write[] = "cannot write ";
+constexpr char not_finite[] = "the drawing holds a number that is not finite";
 
 std::string reason() { return std::strerror(errno); }
 
@@ -85,6 +86,7 @@ void GroupWriter::text(int c, std::string_view value)
 
 void GroupWriter::real(int c, double value)
 {
+    if (!std::isfinite(value)) fail(not_finite);  // would make the file unreadable
     code(c);
     char digits[32];
     auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;

@@ -17,6 +17,7 @@ namespace {
 constexpr char standard_style[] = "STANDARD";
 constexpr char continuous[] = "CONTINUOUS";
 constexpr double empty_extent = 1e20;  // what CAD programs store for "no entities"
+constexpr double max_view_height = 1e300;
 
 using Handle = std::uint64_t;
 
@@ -139,8 +140,9 @@ void write_vport(Context& c)
     Point lo = c.drawing.limmin(), hi = c.drawing.limmax();
     double x0 = box.empty ? lo.x : box.min_x, y0 = box.empty ? lo.y : box.min_y;
     double x1 = box.empty ? hi.x : box.max_x, y1 = box.empty ? hi.y : box.max_y;
-    double height = std::max(y1 - y0, (x1 - x0) * 0.75);
-    if (!(height > 0)) height = 1;
+    // Halves first: coordinates near the largest double must not overflow.
+    double height = 2 * std::max(y1 / 2 - y0 / 2, (x1 / 2 - x0 / 2) * 0.75);
+    if (!(height > 0) || !std::isfinite(height)) height = height > 0 ? max_view_height : 1;
     GroupWriter& out = c.out;
     Handle table = begin_table(c, "VPORT", 1);
     begin_entry(c, "VPORT", table, "AcDbViewportTableRecord");
@@ -150,8 +152,8 @@ void write_vport(Context& c)
     out.real(20, 0);
     out.real(11, 1);
     out.real(21, 1);
-    out.real(12, (x0 + x1) / 2);
-    out.real(22, (y0 + y1) / 2);
+    out.real(12, x0 / 2 + x1 / 2);
+    out.real(22, y0 / 2 + y1 / 2);
     out.real(13, 0);
     out.real(23, 0);
     out.real(14, 10);
@@ -160,7 +162,7 @@ void write_vport(Context& c)
     out.real(25, 10);
     out.point(16, 0, 0, 1);
     out.point(17, 0, 0, 0);
-    out.real(40, height * 1.1);
+    out.real(40, std::min(height * 1.1, max_view_height));
     out.real(41, 4.0 / 3.0);
     out.real(42, 50);
     out.real(43, 0);

@@ -44,11 +44,13 @@ Format format_of(const std::string& path)
     return Format::None;
 }
 
-// Maps drawing coordinates to the page (y up becomes y down).
+// Maps drawing coordinates to the page (y up becomes y down). Long double
+// keeps spans between the largest coordinates finite.
 struct View {
-    double scale = 1, x0 = 0, y0 = 0, margin = 0, height = 0;
-    double x(double dx) const { return margin + (dx - x0) * scale; }
-    double y(double dy) const { return height - margin - (dy - y0) * scale; }
+    long double scale = 1, x0 = 0, y0 = 0, margin = 0, height = 0;
+    double x(double dx) const { return static_cast<double>(margin + (dx - x0) * scale); }
+    double y(double dy) const { return static_cast<double>(height - margin - (dy - y0) * scale); }
+    double length(double d) const { return static_cast<double>(d * scale); }
 };
 
 struct Page {
@@ -65,27 +67,27 @@ Page fit(const Drawing& d, double long_side)
         box.add(d.limmin().x, d.limmin().y);
         box.add(d.limmax().x, d.limmax().y);
     }
-    double w = box.max_x - box.min_x, h = box.max_y - box.min_y;
-    double span = std::max({w, h, 1e-9});
+    long double min_x = box.min_x, min_y = box.min_y;
+    long double w = box.max_x - min_x, h = box.max_y - min_y;
     // A degenerate side gets a tenth of the other one (or 1 unit for a point).
-    double min_side = std::max(span, 1.0) * 0.1;
+    long double min_side = std::max({w, h, 1.0L}) * 0.1L;
     if (w < min_side) {
-        box.min_x -= (min_side - w) / 2;
+        min_x -= (min_side - w) / 2;
         w = min_side;
     }
     if (h < min_side) {
-        box.min_y -= (min_side - h) / 2;
+        min_y -= (min_side - h) / 2;
         h = min_side;
     }
     Page p;
-    double inner = long_side * (1 - 2 * margin_share);
-    double scale = inner / std::max(w, h);
+    long double inner = long_side * (1 - 2 * margin_share);
+    long double scale = inner / std::max(w, h);
     p.view.margin = long_side * margin_share;
-    p.width = std::ceil(w * scale + 2 * p.view.margin);
-    p.height = std::ceil(h * scale + 2 * p.view.margin);
+    p.width = static_cast<double>(std::ceil(w * scale + 2 * p.view.margin));
+    p.height = static_cast<double>(std::ceil(h * scale + 2 * p.view.margin));
     p.view.scale = scale;
-    p.view.x0 = box.min_x;
-    p.view.y0 = box.min_y;
+    p.view.x0 = min_x;
+    p.view.y0 = min_y;
     p.view.height = p.height;
     return p;
 }
@@ -170,7 +172,7 @@ private:
     void arc(double cx, double cy, double r, double a0, double a1)
     {
         cairo_new_sub_path(cr_);
-        cairo_arc_negative(cr_, v_.x(cx), v_.y(cy), r * v_.scale, -a0, -a1);
+        cairo_arc_negative(cr_, v_.x(cx), v_.y(cy), v_.length(r), -a0, -a1);
         pending_ = true;
     }
 
@@ -182,11 +184,11 @@ private:
         stroke();
         cairo_save(cr_);
         cairo_select_font_face(cr_, font_family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        double size = e.r * v_.scale / cap_height_per_em;
+        double size = v_.length(e.r) / cap_height_per_em;
         cairo_set_font_size(cr_, size);
         cairo_text_extents_t ext;
         cairo_text_extents(cr_, s.c_str(), &ext);
-        double cap = e.r * v_.scale;
+        double cap = v_.length(e.r);
         double dx = t.halign == 1 || t.halign == 4 ? -ext.x_advance / 2
                     : t.halign == 2              ? -ext.x_advance
                                                  : 0;
@@ -254,7 +256,7 @@ private:
             return;
         }
         Vertex wide = s;
-        wide.start_width = wide.end_width = hairline / v_.scale;
+        wide.start_width = wide.end_width = static_cast<double>(hairline / v_.scale);
         wide_segment(wide, e);
     }
 

@@ -108,6 +108,10 @@ TEST(DxfPreview, EmptyAndDegenerateDrawings)
     point.add_line({5, 5, 0}, {5, 5, 0});
     point.add_circle({5, 5, 0}, 1e-12);
     preview::write(point, out_dir + "/point.png");
+    Drawing huge;
+    huge.add_line({-1.7e308, -1.7e308, 0}, {1.7e308, 1.7e308, 0});
+    huge.add_circle({1.7e308, 0, 0}, 1.7e308);
+    preview::write(huge, out_dir + "/huge.png");
     Drawing flat;
     flat.add_line({0, 3, 0}, {100, 3, 0});
     flat.add_text({0, 3, 0}, 2, 0, {"", "", 0, 0});

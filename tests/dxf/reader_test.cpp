@@ -67,6 +67,19 @@ TEST(DxfRoundTrip, EmptyDrawingAndManyLayers)
     EXPECT_EQ(std::system(check.c_str()), 0) << "independent checker refused " << path;
 }
 
+TEST(DxfRoundTrip, CoordinatesNearTheLargestNumber)
+{
+    Drawing d;
+    d.add_line({-1.7e308, -1.7e308, 0}, {1.7e308, 1.7e308, 0});
+    d.add_circle({1.7e308, 0, 0}, 1.7e308);
+    std::string path = out_dir + "/huge.dxf";
+    dxf::write(d, path, dxf::Version::R2000);
+    Drawing back;
+    dxf::ReadReport report = dxf::read(path, back);
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(cadhost::testing::drawing_difference(d, back), "");
+}
+
 TEST(DxfWrite, UnwritablePathThrowsAndLeavesNothing)
 {
     Drawing d = cadhost::testing::sample_drawing();
