@@ -51,6 +51,7 @@ Outcome run_drawing_command(Drawing& drawing, const std::vector<Value>& tokens)
     } catch (const Refusal& r) {
         return {false, std::string(row->word) + ": " + r.what()};
     }
+    if (!in.notes().empty()) return {true, std::string(row->word) + ": " + in.notes()};
     return {};
 }
 

@@ -16,6 +16,7 @@ constexpr const char* layer_list_what = "layer names for the colour";
 constexpr const char* bad_name = "invalid layer name: \"";
 constexpr const char* no_such_layer = "no such layer: \"";
 constexpr const char* bad_colour = "colour must be a whole number from 1 to 255, got ";
+constexpr const char* colour_kept = "; the layers keep their colour";
 constexpr const char* unknown_option = "unknown option: ";
 constexpr const char* quote_end = "\"";
 
@@ -53,11 +54,15 @@ struct LayerTable {
     }
 };
 
-int colour_number(TokenReader& in)
+// The colour, or nothing after a note when it is out of range.
+std::optional<int> colour_number(TokenReader& in)
 {
     std::string given = in.at_end() ? std::string() : describe(in.peek());
     double c = in.number(colour_what);
-    if (c < 1 || c > 255 || c != std::floor(c)) throw Refusal(bad_colour + given);
+    if (c < 1 || c > 255 || c != std::floor(c)) {
+        in.note(bad_colour + given + colour_kept);
+        return std::nullopt;
+    }
     return static_cast<int>(c);
 }
 
@@ -69,12 +74,13 @@ bool is_option(const std::string& word, const char* full, std::size_t shortest)
 }
 
 // "_col": a colour, then a comma-separated list of existing layers ("" is
-// the current one).
+// the current one). An invalid colour changes none of them, so a layer made
+// by "_MA" keeps colour 7.
 void colour_layers(LayerTable& table, TokenReader& in)
 {
-    int colour = colour_number(in);
+    std::optional<int> colour = colour_number(in);
     if (in.take_enter()) {
-        table.layers[table.current].colour = colour;
+        if (colour) table.layers[table.current].colour = *colour;
         return;
     }
     std::string list = in.name(layer_list_what);
@@ -82,7 +88,8 @@ void colour_layers(LayerTable& table, TokenReader& in)
     while (true) {
         std::size_t j = list.find(',', i);
         std::string name = list.substr(i, j == std::string::npos ? j : j - i);
-        table.layers[table.existing(name)].colour = colour;
+        std::uint32_t layer = table.existing(name);
+        if (colour) table.layers[layer].colour = *colour;
         if (j == std::string::npos) break;
         i = j + 1;
     }

@@ -44,10 +44,16 @@ public:
     // Refuses when anything follows the command's last token.
     void expect_end();
 
+    // A problem the command steps over, as a real host would after its
+    // message (an invalid colour leaves the layer's colour as it was).
+    void note(const std::string& text) { notes_ += notes_.empty() ? text : "; " + text; }
+    const std::string& notes() const { return notes_; }
+
 private:
     const Value& take(const char* what);
 
     const std::vector<Value>& tokens_;
+    std::string notes_;
     std::size_t next_ = 1;  // tokens_[0] is the command name
 };
 

@@ -9,7 +9,7 @@
 namespace cadhost {
 namespace {
 
-constexpr const char* refused_msg = "%s: %s\n";
+constexpr const char* refused_msg = "%s\n";  // the message names the command
 constexpr const char* unknown_host_command_msg = "Unknown command \"%s\".  Press F1 for help.\n";
 constexpr const char* bad_osnap_msg = "Invalid object snap mode \"%s\".\n";
 constexpr const char* bad_menu_msg = "Cannot open menu file \"%s\"\n";
@@ -47,7 +47,7 @@ bool Session::host_command(const std::vector<Value>& tokens)
     const std::string& name = tokens[0].text;
     if (is_drawing_command(name)) {
         Outcome outcome = run_drawing_command(drawing_, tokens);
-        if (!outcome.ok) console_.print(fill(refused_msg, {name, outcome.message}));
+        if (!outcome.message.empty()) console_.print(fill(refused_msg, {outcome.message}));
         return outcome.ok;
     }
     const std::string command = bare(name);

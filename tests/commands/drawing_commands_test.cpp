@@ -92,6 +92,30 @@ TEST(DrawingCommands, ImporterListsBuildTheDrawing)
     }
 }
 
+// An out-of-range colour is stepped over with a note: the layer "_MA" made
+// keeps colour 7 and the rest of the command stands (a line type chosen
+// before any pen is still made and set).
+TEST(DrawingCommands, InvalidColourLeavesTheLayerColourWithANote)
+{
+    const Accepted cases[] = {
+        {"colour 0 for a new layer",
+         {{S("_.LAYER"), S("_MA"), S("LT_2"), S("_col"), Short(0), S("LT_2"), S("")},
+          {S("_.LAYER"), S("_SET"), S("LT_2"), S("")}},
+         "layers 0:7,LT_2:7 current LT_2 lim 420,297"},
+        {"colour 256", {{S("_.LAYER"), S("_col"), S("256"), S("0"), S("")}}, fresh},
+        {"colour not whole", {{S("_.LAYER"), S("_col"), Real(1.5), S("0"), S("")}}, fresh},
+    };
+    for (const Accepted& c : cases) {
+        Drawing d;
+        cadhost::Outcome last;
+        for (const Tokens& t : c.commands) last = run_drawing_command(d, t);
+        EXPECT_EQ(summary(d), c.expected) << c.what;
+        cadhost::Outcome first = run_drawing_command(d, c.commands.front());
+        EXPECT_TRUE(first.ok) << c.what;
+        EXPECT_NE(first.message.find("LAYER: colour must be"), std::string::npos) << c.what << ": " << first.message;
+    }
+}
+
 struct Refused {
     const char* what;
     Tokens tokens;
@@ -103,9 +127,6 @@ struct Refused {
 TEST(DrawingCommands, InvalidValuesAreRefusedWithNothingHalfMade)
 {
     const Refused cases[] = {
-        {"colour 0", {S("_.LAYER"), S("_MA"), S("x"), S("_col"), Short(0), S("x"), S("")}, "LAYER: colour"},
-        {"colour 256", {S("_.LAYER"), S("_col"), S("256"), S("0"), S("")}, "colour"},
-        {"colour not whole", {S("_.LAYER"), S("_col"), Real(1.5), S("0"), S("")}, "colour"},
         {"colour as a word", {S("_.LAYER"), S("_col"), S("red"), S("0"), S("")}, "colour"},
         {"colour for a missing layer after a good make",
          {S("_.LAYER"), S("_MA"), S("new"), S("_col"), Short(2), S("new,ghost"), S("")}, "ghost"},
