@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Golden plot files: imports each NAME.plt through the real host and
-importer (FILEDIA 0, standard mode) and compares the host's --dump listing
-with NAME.expected. A missing expected file fails; UPDATE_GOLDEN=1 rewrites
+importer (FILEDIA 0, standard mode; or, where NAME.scr exists, with the
+lines of that script, "{plot}" standing for the plot's path) and compares
+the host's --dump listing with NAME.expected. A missing expected file fails; UPDATE_GOLDEN=1 rewrites
 it. Where NAME.lines exists (derived by pen_lines.py), the LINE entities of
 the listing must match it as well.
     run_golden.py CADHOST TARVOK PLOT..."""
@@ -12,16 +13,23 @@ import subprocess
 import sys
 import tempfile
 
-CONFIG = "TARVOK 1.52 * Konfigrationsdatei \r\n#1\r\n0,15,C:\\TARVOK\r\n"
+# The importer's dialog file is tarvok.dcl beside the program; C: is "/".
+CONFIG = "TARVOK 1.52 * Konfigrationsdatei \r\n#1\r\n0,15,C:%s\r\n"
+DEFAULT_SCRIPT = "FILEDIA 0\ntarvok\n{plot}\n\n"
 
 
 def dump_of(cadhost, tarvok, plot, work):
     shutil.copy(plot, os.path.join(work, "plot.plt"))
     with open(os.path.join(work, "TARVOK.CFG"), "w", newline="") as f:
-        f.write(CONFIG)
+        f.write(CONFIG % os.path.dirname(os.path.abspath(tarvok)).replace("/", "\\"))
+    own = plot[:-len(".plt")] + ".scr"
+    lines = DEFAULT_SCRIPT
+    if os.path.exists(own):
+        with open(own) as f:
+            lines = f.read()
     script = os.path.join(work, "import.scr")
     with open(script, "w") as f:
-        f.write("FILEDIA 0\ntarvok\n%s\n\n" % os.path.join(work, "plot.plt"))
+        f.write(lines.replace("{plot}", os.path.join(work, "plot.plt")))
     listing = os.path.join(work, "dump.json")
     run = subprocess.run([cadhost, "--load", tarvok, "--script", script, "--dump", listing, "--cwd", work],
                          capture_output=True, timeout=120)
