@@ -32,7 +32,6 @@ constexpr int vertex_spline_frame = 16;    // a control point, not on the line
 struct Record {
     std::string_view type;
     std::vector<Group> groups;
-    std::size_t line = 0;
 };
 
 bool is(std::string_view a, const char* b)
@@ -100,7 +99,6 @@ bool Reader::next_record()
         } while (pending_.code != 0);
     }
     rec_.type = trimmed(pending_.value);
-    rec_.line = pending_.line;
     Group g;
     while (scanner_.next(g)) {
         if (g.code == 0) {
