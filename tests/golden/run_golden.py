@@ -9,13 +9,15 @@ the listing must match it as well.
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from host_run import run_host  # noqa: E402
+
 # The importer's dialog file is tarvok.dcl beside the program; C: is "/".
 CONFIG = "TARVOK 1.52 * Konfigrationsdatei \r\n#1\r\n0,15,C:%s\r\n"
-DEFAULT_SCRIPT = "FILEDIA 0\ntarvok\n{plot}\n\n"
+DEFAULT_SCRIPT = ["FILEDIA 0", "tarvok", "{plot}", ""]
 
 
 def dump_of(cadhost, tarvok, plot, work):
@@ -26,17 +28,11 @@ def dump_of(cadhost, tarvok, plot, work):
     lines = DEFAULT_SCRIPT
     if os.path.exists(own):
         with open(own) as f:
-            lines = f.read()
-    script = os.path.join(work, "import.scr")
-    with open(script, "w") as f:
-        f.write(lines.replace("{plot}", os.path.join(work, "plot.plt")))
-    listing = os.path.join(work, "dump.json")
-    run = subprocess.run([cadhost, "--load", tarvok, "--script", script, "--dump", listing, "--cwd", work],
-                         capture_output=True, timeout=120)
-    if run.returncode != 0 or not os.path.exists(listing):
-        raise RuntimeError("cadhost failed (%d): %s" % (run.returncode, run.stderr.decode(errors="replace")))
-    with open(listing, "rb") as f:
-        return f.read()
+            lines = f.read().splitlines()
+    plot_path = os.path.join(work, "plot.plt")
+    done = run_host(cadhost, os.path.join(work, "import"), [line.replace("{plot}", plot_path) for line in lines],
+                    ["--load", tarvok, "--cwd", work], timeout=120)
+    return done.listing
 
 
 def line_problems(listing, lines_path):

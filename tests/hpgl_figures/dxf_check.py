@@ -11,6 +11,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from host_run import HostFailed, run_host  # noqa: E402
+
 EXPECTED_TYPES = {"ARC": 2, "CIRCLE": 3, "LINE": 2, "POLYLINE": 3, "TEXT": 4}
 EXPECTED_BY_LAYER = {"1": 3, "2": 4, "3": 6, "LT_2": 1}
 EXPECTED_LAYERS = {"0": 7, "1": 1, "2": 2, "3": 3, "LT_2": 3}
@@ -33,15 +36,12 @@ def main():
     bin_dir, plot, dxfcheck = (os.path.abspath(a) for a in sys.argv[1:4])
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        script = os.path.join(work, "import.scr")
         dxf = os.path.join(work, "out.dxf")
-        with open(script, "w") as f:
-            f.write(f"FILEDIA\n0\ntarvok\n{plot}\n\n")
-        run = subprocess.run([os.path.join(bin_dir, "cadhost"), "--load", os.path.join(bin_dir, "tarvok"),
-                              "--script", script, "--save", dxf], cwd=work, capture_output=True, text=True,
-                             timeout=60)
-        if run.returncode != 0:
-            print("FAIL cadhost exit", run.returncode, run.stdout[-800:], run.stderr[-800:])
+        try:
+            run_host(os.path.join(bin_dir, "cadhost"), os.path.join(work, "import"),
+                     ["FILEDIA", "0", "tarvok", plot, ""], ["--load", os.path.join(bin_dir, "tarvok"), "--cwd", work, "--save", dxf])
+        except HostFailed as e:
+            print("FAIL", e)
             return 1
         check = subprocess.run(["/usr/bin/python3", dxfcheck, "--strict", "--json", dxf], capture_output=True,
                                text=True)

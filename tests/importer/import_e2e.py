@@ -2,13 +2,12 @@
 """End-to-end runs of the import command: the real tarvok program driven by
 cadhost scripts, checked through the host's drawing dump, its transcript and
 the TARVOK.CFG left in the host directory."""
-import argparse
-import json
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from host_run import check, lines_of, run_host, run_scenario  # noqa: E402
 
 SEPARATOR = b"* " + b"-" * 16 + b"  CFG Datei " + b"-" * 47 + b" "
 INSTALLER_HEADER = b"TARVOK 1.52 * Konfigrationsdatei \r\n" + SEPARATOR + b"\r\n"
@@ -50,33 +49,9 @@ class Host:
     def run(self, lines):
         """One host process running the script; returns (entities, transcript)."""
         self.runs += 1
-        name = os.path.join(self.dir, "run%d" % self.runs)
-        with open(name + ".scr", "w") as f:
-            f.write("\n".join(lines) + "\n")
-        cmd = [self.args.cadhost, "--cwd", self.dir, "--load", os.path.join(self.args.bin, "tarvok"),
-               "--script", name + ".scr", "--dump", name + ".json", "--transcript", name + ".txt"]
-        done = subprocess.run(cmd, capture_output=True, timeout=60)
-        if done.returncode != 0:
-            fail("cadhost exited %d: %s" % (done.returncode, done.stderr.decode(errors="replace")))
-        with open(name + ".json") as f:
-            entities = json.load(f)["entities"]
-        with open(name + ".txt", encoding="utf-8", errors="replace") as f:
-            transcript = f.read()
-        return entities, transcript
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def check(condition, message):
-    if not condition:
-        fail(message)
-
-
-def lines_of(entities):
-    return [(e["start"][:2], e["end"][:2]) for e in entities if e["type"] == "LINE"]
+        done = run_host(self.args.cadhost, os.path.join(self.dir, "run%d" % self.runs), lines,
+                        ["--cwd", self.dir, "--load", os.path.join(self.args.bin, "tarvok")])
+        return done.entities(), done.transcript
 
 
 def dialog_path(host):
@@ -123,19 +98,5 @@ def missing_configuration(host):
 SCENARIOS = {f.__name__: f for f in (dialog_path, command_line_path, missing_configuration)}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    parser.add_argument("--cadhost", required=True)
-    parser.add_argument("--bin", required=True)
-    args = parser.parse_args()
-    root = tempfile.mkdtemp(prefix="tarvok-e2e-")
-    try:
-        SCENARIOS[args.scenario](Host(args, root))
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print("ok")
-
-
 if __name__ == "__main__":
-    main()
+    run_scenario(SCENARIOS, ["--cadhost", "--bin"], Host, "tarvok-e2e-")

@@ -3,14 +3,13 @@
 with the build's diskette folder as drive A:, on a host directory holding a
 menu and an autoload list; then the importer as the next host process loads
 it from that list and runs it from the patched menu."""
-import argparse
 import filecmp
-import json
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from host_run import check, lines_of, run_host, run_scenario  # noqa: E402
 
 SEPARATOR = b"* " + b"-" * 16 + b"  CFG Datei " + b"-" * 47 + b" "
 INSTALLER_CONFIG = b"TARVOK 1.52 * Konfigrationsdatei \r\n" + SEPARATOR + b"\r\n#1\r\n0,1.000,"
@@ -19,16 +18,6 @@ MENU = b"***POP1\r\n[->Datei]^C^Copen\r\n[->Einlesen]\r\n[DXF]^C^Cdxfin\r\n"
 PATCHED_MENU = b"***POP1\r\n[->Datei]^C^Copen\r\n[->Einlesen]\r\n[TARVOK]^C^Ctarvok\r\n[DXF]^C^Cdxfin\r\n"
 AUTOLOAD = b"C:\\acad\\other\r\n"
 FILES = ["tarvok.exp", "tarvok.exe", "tarvr12.exp", "tarvok.dcl"]
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def check(condition, message):
-    if not condition:
-        fail(message)
 
 
 def dos(native):
@@ -63,23 +52,13 @@ class Host:
     def run(self, lines, drives=None, load_installer=True):
         """One host process running the script; returns (entities, transcript)."""
         self.runs += 1
-        name = os.path.join(self.root, "run%d" % self.runs)
-        with open(name + ".scr", "w") as f:
-            f.write("\n".join(lines) + "\n")
-        cmd = [self.args.cadhost, "--cwd", self.dir, "--set", "MENUNAME=" + dos(self.dir) + "\\acad",
-               "--script", name + ".scr", "--dump", name + ".json", "--transcript", name + ".txt"]
+        options = ["--cwd", self.dir, "--set", "MENUNAME=" + dos(self.dir) + "\\acad"]
         for letter, folder in (drives or {"A": self.args.diskette}).items():
-            cmd += ["--drive", letter + "=" + folder]
+            options += ["--drive", letter + "=" + folder]
         if load_installer:
-            cmd += ["--load", self.args.install]
-        done = subprocess.run(cmd, capture_output=True, timeout=60)
-        if done.returncode != 0:
-            fail("cadhost exited %d: %s" % (done.returncode, done.stderr.decode(errors="replace")))
-        with open(name + ".json") as f:
-            entities = json.load(f)["entities"]
-        with open(name + ".txt", encoding="utf-8", errors="replace") as f:
-            transcript = f.read()
-        return entities, transcript
+            options += ["--load", self.args.install]
+        done = run_host(self.args.cadhost, os.path.join(self.root, "run%d" % self.runs), lines, options)
+        return done.entities(), done.transcript
 
 
 def installed_from(host, source):
@@ -114,7 +93,7 @@ def full_loop(host):
                                      "tarvok", "LINE.PLT", "accept"], drives={}, load_installer=False)
     check("Cannot start" not in transcript and "Unknown command" not in transcript,
           "importer not autoloaded:\n" + transcript)
-    lines = [(e["start"][:2], e["end"][:2]) for e in entities if e["type"] == "LINE"]
+    lines = lines_of(entities)
     check(lines == [([10, 0], [20, 0])] * 2, "lines %r\n%s" % (lines, transcript))
     config = host.read("TARVOK.CFG")
     check(config.startswith(IMPORTER_HEADER) and config.endswith(target.encode() + b"\r\n"),
@@ -167,20 +146,5 @@ def drive_choice(host):
 SCENARIOS = {f.__name__: f for f in (full_loop, questions, drive_choice)}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    parser.add_argument("--cadhost", required=True)
-    parser.add_argument("--install", required=True)
-    parser.add_argument("--diskette", required=True)
-    args = parser.parse_args()
-    root = tempfile.mkdtemp(prefix="install-e2e-")
-    try:
-        SCENARIOS[args.scenario](Host(args, root))
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print("ok")
-
-
 if __name__ == "__main__":
-    main()
+    run_scenario(SCENARIOS, ["--cadhost", "--install", "--diskette"], Host, "install-e2e-")

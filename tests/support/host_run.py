@@ -1,0 +1,73 @@
+"""Runs the host program on a script for the end-to-end tests: the script,
+the drawing dump and the transcript lie side by side under one stem."""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+class HostFailed(RuntimeError):
+    """The host program exited with an error or left no dump."""
+
+
+class HostRun:
+    """What one host process left: the dump as bytes and the transcript."""
+
+    def __init__(self, listing, transcript):
+        self.listing = listing
+        self.transcript = transcript
+
+    def entities(self):
+        return json.loads(self.listing)["entities"]
+
+
+def run_host(cadhost, stem, lines, options, timeout=60):
+    """Writes LINES as STEM.scr and runs CADHOST on it with OPTIONS; the dump
+    and the transcript go to STEM.json and STEM.txt."""
+    with open(stem + ".scr", "w") as f:
+        f.write("\n".join(lines) + "\n")
+    cmd = [cadhost, "--script", stem + ".scr", "--dump", stem + ".json", "--transcript", stem + ".txt"] + options
+    done = subprocess.run(cmd, capture_output=True, timeout=timeout)
+    if done.returncode != 0 or not os.path.exists(stem + ".json"):
+        raise HostFailed("cadhost exited %d: %s" % (done.returncode, done.stderr.decode(errors="replace")))
+    with open(stem + ".json", "rb") as f:
+        listing = f.read()
+    with open(stem + ".txt", encoding="utf-8", errors="replace") as f:
+        transcript = f.read()
+    return HostRun(listing, transcript)
+
+
+def lines_of(entities):
+    """The LINE entities as (start, end) pairs in the plane."""
+    return [(e["start"][:2], e["end"][:2]) for e in entities if e["type"] == "LINE"]
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def run_scenario(scenarios, options, make_host, prefix):
+    """Runs the scenario named on the command line on a host made in a fresh
+    directory; OPTIONS are the command-line options the scenarios need."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(scenarios))
+    for option in options:
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    root = tempfile.mkdtemp(prefix=prefix)
+    try:
+        scenarios[args.scenario](make_host(args, root))
+    except HostFailed as e:
+        fail(str(e))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print("ok")
