@@ -1,13 +1,13 @@
-// A fresh directory that the test works in: made and entered at
-// construction, left and removed at destruction.
+// A fresh directory for one test, entered while the test runs and removed
+// afterwards, with helpers to put and take raw bytes.
 #pragma once
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 class TempDir {
 public:
@@ -25,6 +25,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
@@ -41,4 +42,24 @@ inline std::string read_bytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Text as a DOS program writes it: every LF as CR LF.
+inline std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The DOS form of a native absolute path on drive C: (which is "/").
+inline std::string dos_path(const std::filesystem::path& native)
+{
+    std::string out = "C:" + native.string();
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
 }
