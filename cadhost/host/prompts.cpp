@@ -10,6 +10,32 @@ constexpr const char* integer_required_msg = "Requires an integer value.\n";
 constexpr const char* point_required_msg = "Invalid point.\n";
 constexpr const char* file_prompt = "%s (*.%s) <%s>: ";
 
+// Asks until the reply parses and sends its value; an empty reply answers
+// RTNONE, a cancel or the end of input RTCAN.
+template <typename Parse, typename Send>
+void ask_until_valid(Application& app, Input& input, Console& console, const std::string& prompt,
+                     const char* invalid_msg, Parse parse, Send send)
+{
+    for (;;) {
+        std::optional<std::string> reply = input.word(prompt);
+        if (!reply || *reply == cancel_line) {
+            app.answer().i32(RTCAN);
+            return;
+        }
+        if (reply->empty()) {
+            app.answer().i32(RTNONE);
+            return;
+        }
+        if (auto value = parse(*reply)) {
+            channel::Writer& out = app.answer();
+            out.i32(RTNORM);
+            send(out, *value);
+            return;
+        }
+        console.print(invalid_msg);
+    }
+}
+
 }  // namespace
 
 void Session::call_getstring(Application& app, channel::Reader& in)
@@ -31,24 +57,8 @@ void Session::call_getint(Application& app, channel::Reader& in)
 {
     std::string prompt(in.bytes());
     if (!in.ok()) return;
-    for (;;) {
-        std::optional<std::string> reply = input_.word(prompt);
-        if (!reply || *reply == cancel_line) {
-            app.answer().i32(RTCAN);
-            return;
-        }
-        if (reply->empty()) {
-            app.answer().i32(RTNONE);
-            return;
-        }
-        if (std::optional<int> v = parse_short(*reply)) {
-            channel::Writer& out = app.answer();
-            out.i32(RTNORM);
-            out.i32(*v);
-            return;
-        }
-        console_.print(integer_required_msg);
-    }
+    ask_until_valid(app, input_, console_, prompt, integer_required_msg, parse_short,
+                    [](channel::Writer& out, int v) { out.i32(v); });
 }
 
 void Session::call_getpoint(Application& app, channel::Reader& in)
@@ -59,26 +69,12 @@ void Session::call_getpoint(Application& app, channel::Reader& in)
     in.f64();
     std::string prompt(in.bytes());
     if (!in.ok()) return;
-    for (;;) {
-        std::optional<std::string> reply = input_.word(prompt);
-        if (!reply || *reply == cancel_line) {
-            app.answer().i32(RTCAN);
-            return;
-        }
-        if (reply->empty()) {
-            app.answer().i32(RTNONE);
-            return;
-        }
-        if (std::optional<Point> p = parse_point(*reply)) {
-            channel::Writer& out = app.answer();
-            out.i32(RTNORM);
-            out.f64(p->x);
-            out.f64(p->y);
-            out.f64(p->z);
-            return;
-        }
-        console_.print(point_required_msg);
-    }
+    ask_until_valid(app, input_, console_, prompt, point_required_msg, parse_point,
+                    [](channel::Writer& out, const Point& p) {
+                        out.f64(p.x);
+                        out.f64(p.y);
+                        out.f64(p.z);
+                    });
 }
 
 void Session::call_getfiled(Application& app, channel::Reader& in)
