@@ -1,7 +1,6 @@
 #include "autoload.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include "ads.h"
 #include "alert.h"
@@ -35,14 +34,16 @@ static const char *const CONFIG_PIECES[] = {
 static const char *const CONFIG_DATA_LINE = "0,1.000,%s\n";
 #define CONFIG_LINE_LIMIT 99
 
-/* Copies in to out unchanged; 1 when the last line had no line end. */
+/* Copies in to out unchanged, NUL bytes too; 1 when the last line had no
+   line end. */
 static int copy_pieces(FILE *in, FILE *out)
 {
-    char piece[PIECE_LIMIT + 1];
+    char piece[PIECE_LIMIT];
     int open_line = 0;
-    while (fgets(piece, sizeof piece, in) != NULL) {
-        fputs(piece, out);
-        open_line = piece[strlen(piece) - 1] != '\n';
+    size_t got;
+    while ((got = fread(piece, 1, sizeof piece, in)) > 0) {
+        fwrite(piece, 1, got, out);
+        open_line = piece[got - 1] != '\n';
     }
     return open_line;
 }

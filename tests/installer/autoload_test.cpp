@@ -35,6 +35,8 @@ TEST_F(AutoloadList, AppendsTheEntryAfterABackup)
          crlf("C:\\a\\one\nC:\\b\\two\nC:\\ziel\\tarvok\n")},
         {"line longer than a piece", crlf(std::string(300, 'x') + "\n"),
          crlf(std::string(300, 'x') + "\nC:\\ziel\\tarvok\n")},
+        {"line beginning with a NUL byte", crlf(std::string("C:\\a\\one\n\0x\n", 12)),
+         crlf(std::string("C:\\a\\one\n\0x\nC:\\ziel\\tarvok\n", 27))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
