@@ -30,6 +30,12 @@ constexpr const char* no_menu_msg = "No menu is loaded\n";
 constexpr const char* no_item_msg = "No menu item \"%s\"\n";
 constexpr const char* menu_item_line = "[%s]%s\n";
 
+// A reply that names something: not the end of input, empty or a cancel.
+bool answered(const std::optional<std::string>& reply)
+{
+    return reply && !reply->empty() && *reply != cancel_line;
+}
+
 }  // namespace
 
 bool Session::run_builtin(const std::string& name)
@@ -39,27 +45,27 @@ bool Session::run_builtin(const std::string& name)
         ask_sysvar(key);
     } else if (key == "SETVAR") {
         std::optional<std::string> var = input_.word(variable_prompt);
-        if (!var || var->empty() || *var == cancel_line) return true;
+        if (!answered(var)) return true;
         if (!sysvars_.known(*var))
             console_.print(fill(unknown_variable_msg, {*var}));
         else
             ask_sysvar(upper(*var));
     } else if (key == "XLOAD" || key == "APPLOAD") {
         std::optional<std::string> path = input_.line(load_prompt);
-        if (path && !path->empty() && *path != cancel_line) load_application(*path);
+        if (answered(path)) load_application(*path);
     } else if (key == "XUNLOAD") {
         std::optional<std::string> app = input_.line(unload_prompt);
-        if (app && !app->empty() && *app != cancel_line && !unload_application(*app))
+        if (answered(app) && !unload_application(*app))
             console_.print(fill(not_loaded_msg, {*app}));
     } else if (key == "OPEN") {
         std::optional<std::string> path = input_.line(open_prompt);
-        if (path && !path->empty() && *path != cancel_line) open_drawing(*path);
+        if (answered(path)) open_drawing(*path);
     } else if (key == "SAVEAS") {
         std::optional<std::string> path = input_.line(save_prompt);
-        if (path && !path->empty() && *path != cancel_line) save_as(*path);
+        if (answered(path)) save_as(*path);
     } else if (key == "MENU") {
         std::optional<std::string> path = input_.line(menu_prompt);
-        if (path && !path->empty() && *path != cancel_line && !load_menu(*path))
+        if (answered(path) && !load_menu(*path))
             console_.print(fill(menu_failed_msg, {*path}));
     } else if (key == "MENUPICK") {
         menu_pick();
@@ -74,7 +80,7 @@ bool Session::run_builtin(const std::string& name)
 void Session::ask_sysvar(const std::string& name)
 {
     std::optional<std::string> reply = input_.word(fill(new_value_prompt, {name, sysvars_.show(name)}));
-    if (!reply || reply->empty() || *reply == cancel_line) return;
+    if (!answered(reply)) return;
     if (!sysvars_.set_text(name, *reply)) console_.print(fill(invalid_value_msg, {name}));
 }
 
@@ -141,7 +147,7 @@ void Session::menu_pick()
     }
     for (const MenuItem& item : menu_) console_.print(fill(menu_item_line, {item.label, item.macro}));
     std::optional<std::string> label = input_.line(pick_prompt);
-    if (!label || label->empty() || *label == cancel_line) return;
+    if (!answered(label)) return;
     for (const MenuItem& item : menu_)
         if (same_name(item.label, *label)) {
             input_.push(macro_input(item.macro));
