@@ -1,7 +1,6 @@
 // The host's own commands, typed at "Command: ".
 #include <filesystem>
 
-#include "dosfs.h"
 #include "dxf.h"
 #include "paths.h"
 #include "preview.h"

@@ -1,6 +1,5 @@
 // ads_command: the drawing commands go to the drawing, the rest are the
 // host's own ("_.OSNAP", "_.redraw", "_.menu").
-#include <utility>
 
 #include "ads.h"
 #include "session.h"

@@ -1,13 +1,10 @@
 #include "session.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "ads.h"
-#include "dosfs.h"
 #include "dump.h"
 #include "dxf.h"
 #include "preview.h"
