@@ -1,9 +1,14 @@
 #include "resbuf_list.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 
-enum rb_value_kind rb_kind(int code)
+namespace {
+
+// Kept inline: every node of every list is asked for its kind twice.
+inline enum rb_value_kind kind_of(int code)
 {
     switch (code) {
     case RTNONE: return RB_NONE;
@@ -23,10 +28,55 @@ enum rb_value_kind rb_kind(int code)
     return RB_NONE;
 }
 
+// Released nodes and string blocks kept for the next lists: an importer makes
+// and releases one small list per line, and malloc/free per node would cost
+// more than the rest of the line's work. Everything kept is a plain malloc
+// block, so a node or string given out is still one the caller may free().
+// Applications are single-threaded, as the host's interface is.
+constexpr int kept_max = 64;
+
+struct Kept {
+    void* blocks[kept_max];
+    int count = 0;
+
+    void* take() { return count > 0 ? blocks[--count] : nullptr; }
+    void give(void* block)
+    {
+        if (count < kept_max)
+            blocks[count++] = block;
+        else
+            std::free(block);
+    }
+};
+
+Kept kept_nodes;
+Kept kept_strings;
+
+// A malloc'd copy of s, in a kept block when the last one kept is big enough.
+char* copy_string(const char* s)
+{
+    std::size_t n = std::strlen(s) + 1;
+    void* block = kept_strings.take();
+    if (block && malloc_usable_size(block) < n) {
+        std::free(block);
+        block = nullptr;
+    }
+    if (!block) block = std::malloc(n);
+    if (block) std::memcpy(block, s, n);
+    return static_cast<char*>(block);
+}
+
+}  // namespace
+
+enum rb_value_kind rb_kind(int code) { return kind_of(code); }
+
 struct resbuf *rb_new(int code)
 {
-    struct resbuf *rb = static_cast<struct resbuf *>(std::calloc(1, sizeof(struct resbuf)));
-    if (rb) rb->restype = static_cast<short>(code);
+    struct resbuf *rb = static_cast<struct resbuf *>(kept_nodes.take());
+    if (!rb) rb = static_cast<struct resbuf *>(std::malloc(sizeof(struct resbuf)));
+    if (!rb) return nullptr;
+    std::memset(rb, 0, sizeof *rb);
+    rb->restype = static_cast<short>(code);
     return rb;
 }
 
@@ -42,7 +92,7 @@ struct resbuf *rb_vbuild(int rtype, va_list ap, int end_code)
         }
         *tail = rb;
         tail = &rb->rbnext;
-        switch (rb_kind(code)) {
+        switch (kind_of(code)) {
         case RB_REAL: rb->resval.rreal = va_arg(ap, double); break;
         case RB_POINT: {
             const double *p = va_arg(ap, const double *);
@@ -53,7 +103,7 @@ struct resbuf *rb_vbuild(int rtype, va_list ap, int end_code)
         case RB_LONG: rb->resval.rlong = va_arg(ap, long); break;
         case RB_STRING: {
             const char *s = va_arg(ap, const char *);
-            rb->resval.rstring = strdup(s ? s : "");
+            rb->resval.rstring = copy_string(s ? s : "");
             if (!rb->resval.rstring) {
                 ads_relrb(head);
                 return nullptr;
@@ -81,8 +131,8 @@ extern "C" int ads_relrb(struct resbuf *rb)
 {
     while (rb) {
         struct resbuf *next = rb->rbnext;
-        if (rb_kind(rb->restype) == RB_STRING) std::free(rb->resval.rstring);
-        std::free(rb);
+        if (kind_of(rb->restype) == RB_STRING && rb->resval.rstring) kept_strings.give(rb->resval.rstring);
+        kept_nodes.give(rb);
         rb = next;
     }
     return RTNORM;
