@@ -24,7 +24,6 @@ constexpr const char* open_failed_msg = "Cannot open drawing: %s\n";
 constexpr const char* skipped_msg = "Skipped entities: %s\n";
 constexpr const char* save_failed_msg = "Cannot save drawing: %s\n";
 constexpr const char* saved_msg = "Drawing saved as %s\n";
-constexpr const char* menu_failed_msg = "Cannot open menu file \"%s\"\n";
 constexpr const char* no_menu_msg = "No menu is loaded\n";
 constexpr const char* no_item_msg = "No menu item \"%s\"\n";
 constexpr const char* menu_item_line = "[%s]%s\n";

@@ -1,6 +1,5 @@
 // ads_command: the drawing commands go to the drawing, the rest are the
 // host's own ("_.OSNAP", "_.redraw", "_.menu").
-
 #include "ads.h"
 #include "session.h"
 #include "wire.h"
@@ -9,9 +8,7 @@ namespace cadhost {
 namespace {
 
 constexpr const char* refused_msg = "%s\n";  // the message names the command
-constexpr const char* unknown_host_command_msg = "Unknown command \"%s\".  Press F1 for help.\n";
 constexpr const char* bad_osnap_msg = "Invalid object snap mode \"%s\".\n";
-constexpr const char* bad_menu_msg = "Cannot open menu file \"%s\"\n";
 constexpr const char* missing_argument_msg = "%s: a value is missing.\n";
 
 struct SnapMode {
@@ -52,7 +49,7 @@ bool Session::host_command(const std::vector<Value>& tokens)
     const std::string command = bare(name);
     if (command == "REDRAW") return true;
     if (command != "OSNAP" && command != "MENU") {
-        console_.print(fill(unknown_host_command_msg, {name}));
+        console_.print(fill(unknown_command_msg, {name}));
         return false;
     }
     if (tokens.size() < 2 || tokens[1].type != RTSTR) {
@@ -62,7 +59,7 @@ bool Session::host_command(const std::vector<Value>& tokens)
     const std::string& argument = tokens[1].text;
     if (command == "MENU") {
         if (load_menu(argument)) return true;
-        console_.print(fill(bad_menu_msg, {argument}));
+        console_.print(fill(menu_failed_msg, {argument}));
         return false;
     }
     for (const SnapMode& mode : snap_modes)

@@ -14,7 +14,6 @@ namespace cadhost {
 namespace {
 
 constexpr const char* command_prompt = "Command: ";
-constexpr const char* unknown_command_msg = "Unknown command \"%s\".  Press F1 for help.\n";
 constexpr const char* ended_msg = "Application %s ended unexpectedly\n";
 constexpr const char* hung_msg = "Application %s does not respond and was stopped\n";
 constexpr const char* not_ads_msg = "%s is not an ADS application\n";
