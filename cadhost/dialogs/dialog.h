@@ -33,6 +33,7 @@ public:
     // "0"/"1" with one radio on per cluster, sliders clamped, edit boxes cut);
     // false when no tile has the key.
     bool set_value(const std::string& key, const std::string& value);
+    // The value of the first tile with the key; nullopt when there is none.
     std::optional<std::string> value(const std::string& key) const;
     // The first tile with the key, or null.
     Field* find(const std::string& key);
