@@ -4,14 +4,34 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+// The scratch directories of this test process, removed when it ends.
+struct ScratchDirs {
+    std::vector<std::string> paths;
+    ~ScratchDirs()
+    {
+        std::error_code ec;
+        for (const std::string& path : paths) std::filesystem::remove_all(path, ec);
+    }
+};
+
+ScratchDirs scratch_dirs;
+
+}  // namespace
 
 std::string scratch_dir()
 {
-    std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") + "/hostXXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "hostXXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
+    scratch_dirs.paths.push_back(pattern);
+    return pattern;
 }
 
 static std::string slurp(const std::string& path)

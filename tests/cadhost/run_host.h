@@ -15,7 +15,7 @@ struct HostRun {
 // Runs cadhost with args, the script lines, a transcript and a dump.
 HostRun run_host(const std::vector<std::string>& args, const std::vector<std::string>& script);
 
-// A fresh scratch directory.
+// A fresh scratch directory, removed when the test process ends.
 std::string scratch_dir();
 
 // The number of times needle occurs in text.
