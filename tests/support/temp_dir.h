@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 class TempDir {
@@ -14,7 +15,8 @@ public:
     TempDir() : old_(std::filesystem::current_path())
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "tarvok-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+        path_ = pattern;
         std::filesystem::current_path(path_);
     }
     ~TempDir()
