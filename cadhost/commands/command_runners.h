@@ -7,6 +7,8 @@
 
 namespace cadhost {
 
+// "_.LAYER", "_.PLINE", "_.DONUT", "_arc" and "_.LIMMAX", each on its tokens
+// after the command name.
 void run_layer(Drawing& drawing, TokenReader& in);
 void run_pline(Drawing& drawing, TokenReader& in);
 void run_donut(Drawing& drawing, TokenReader& in);

@@ -24,8 +24,10 @@ std::string describe(const Value& v);
 
 class TokenReader {
 public:
+    // Reads the tokens after tokens[0], the command name.
     explicit TokenReader(const std::vector<Value>& tokens) : tokens_(tokens) {}
 
+    // No token is left.
     bool at_end() const { return next_ >= tokens_.size(); }
     // Takes an Enter ("") if it comes next.
     bool take_enter();
