@@ -122,11 +122,22 @@ void Channel::send(std::size_t n, Side to)
 
 bool Channel::wait(Side me, const std::function<bool()>& watch)
 {
-    std::atomic<std::uint32_t>& turn = region_->turn;
+    return spin(me) || sleep(me, watch);
+}
+
+bool Channel::spin(Side me) const
+{
+    const std::atomic<std::uint32_t>& turn = region_->turn;
     for (unsigned i = 0; i < spin_rounds; ++i) {  // no clock here: it may cost a system call
         if (turn.load(std::memory_order_acquire) == me) return true;
         cpu_relax();
     }
+    return false;
+}
+
+bool Channel::sleep(Side me, const std::function<bool()>& watch)
+{
+    std::atomic<std::uint32_t>& turn = region_->turn;
     const std::uint32_t other = me == host_side ? app_side : host_side;
     for (;;) {
         region_->sleepers.fetch_add(1, std::memory_order_seq_cst);
@@ -138,16 +149,6 @@ bool Channel::wait(Side me, const std::function<bool()>& watch)
     }
 }
 
-void Writer::raw(const void* p, std::size_t n)
-{
-    if (overflow_ || n > cap_ - pos_) {
-        overflow_ = true;
-        return;
-    }
-    std::memcpy(buf_ + pos_, p, n);
-    pos_ += n;
-}
-
 void Writer::bytes(std::string_view s)
 {
     if (overflow_ || s.size() + sizeof(std::uint32_t) > cap_ - pos_) {
@@ -156,16 +157,6 @@ void Writer::bytes(std::string_view s)
     }
     u32(static_cast<std::uint32_t>(s.size()));
     raw(s.data(), s.size());
-}
-
-void Reader::raw(void* p, std::size_t n)
-{
-    if (bad_ || n > len_ - pos_) {
-        bad_ = true;
-        return;
-    }
-    std::memcpy(p, buf_ + pos_, n);
-    pos_ += n;
 }
 
 std::string_view Reader::bytes()

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,9 +86,14 @@ public:
 
     // Passes the turn to the other side with a message of n bytes.
     void send(std::size_t n, Side to);
-    // Waits until it is me's turn: spins briefly, then sleeps with a timeout
-    // and asks watch() on every timeout; false when watch() gives up.
+    // Waits until it is me's turn: spin(), then sleep().
     bool wait(Side me, const std::function<bool()>& watch);
+    // Spins briefly for me's turn; false when it did not come meanwhile. A
+    // caller whose watch is costly to make spins first and makes it only then.
+    bool spin(Side me) const;
+    // Sleeps until me's turn with a timeout and asks watch() on every
+    // timeout; false when watch() gives up.
+    bool sleep(Side me, const std::function<bool()>& watch);
 
 private:
     Channel(int fd, Region* region) : fd_(fd), region_(region) {}
@@ -110,7 +116,16 @@ public:
     std::size_t size() const { return pos_; }
 
 private:
-    void raw(const void* p, std::size_t n);
+    // Inline: with a constant n the copy is one move, and a LINE call makes dozens.
+    void raw(const void* p, std::size_t n)
+    {
+        if (overflow_ || n > cap_ - pos_) {
+            overflow_ = true;
+            return;
+        }
+        std::memcpy(buf_ + pos_, p, n);
+        pos_ += n;
+    }
     unsigned char* buf_;
     std::size_t cap_;
     std::size_t pos_ = 0;
@@ -131,7 +146,15 @@ public:
     bool ok() const { return !bad_; }
 
 private:
-    void raw(void* p, std::size_t n);
+    void raw(void* p, std::size_t n)
+    {
+        if (bad_ || n > len_ - pos_) {
+            bad_ = true;
+            return;
+        }
+        std::memcpy(p, buf_ + pos_, n);
+        pos_ += n;
+    }
     const unsigned char* buf_;
     std::size_t len_;
     std::size_t pos_ = 0;

@@ -117,9 +117,10 @@ void Application::lost(EndReason reason)
 
 void Application::wait_for_turn()
 {
+    if (ch_->spin(channel::host_side)) return;  // the usual case, without making the watch
     std::optional<Clock::time_point> since;  // taken at the first timeout: no clock on the fast path
     EndReason reason = EndReason::exited;
-    bool ok = ch_->wait(channel::host_side, [&] {
+    bool ok = ch_->sleep(channel::host_side, [&] {
         if (!since) since = Clock::now();
         if (reaped()) {
             if (!ch_->connected()) reason = EndReason::not_ads;
