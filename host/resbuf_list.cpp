@@ -7,27 +7,6 @@
 
 namespace {
 
-// Kept inline: every node of every list is asked for its kind twice.
-inline enum rb_value_kind kind_of(int code)
-{
-    switch (code) {
-    case RTNONE: return RB_NONE;
-    case RTREAL: case RTANG: return RB_REAL;
-    case RTPOINT: case RT3DPOINT: return RB_POINT;
-    case RTSHORT: return RB_SHORT;
-    case RTLONG: return RB_LONG;
-    case RTSTR: case RTDXF0: return RB_STRING;
-    default: break;
-    }
-    // DXF group codes of entity lists.
-    if (code >= 1 && code <= 9) return RB_STRING;
-    if (code >= 10 && code <= 18) return RB_POINT;
-    if (code >= 38 && code <= 59) return RB_REAL;
-    if (code >= 60 && code <= 79) return RB_SHORT;
-    if (code >= 90 && code <= 99) return RB_LONG;
-    return RB_NONE;
-}
-
 // Released nodes and string blocks kept for the next lists: an importer makes
 // and releases one small list per line, and malloc/free per node would cost
 // more than the rest of the line's work. Everything kept is a plain malloc
@@ -68,8 +47,6 @@ char* copy_string(const char* s)
 
 }  // namespace
 
-enum rb_value_kind rb_kind(int code) { return kind_of(code); }
-
 struct resbuf *rb_new(int code)
 {
     struct resbuf *rb = static_cast<struct resbuf *>(kept_nodes.take());
@@ -92,7 +69,7 @@ struct resbuf *rb_vbuild(int rtype, va_list ap, int end_code)
         }
         *tail = rb;
         tail = &rb->rbnext;
-        switch (kind_of(code)) {
+        switch (rb_kind(code)) {
         case RB_REAL: rb->resval.rreal = va_arg(ap, double); break;
         case RB_POINT: {
             const double *p = va_arg(ap, const double *);
@@ -131,7 +108,7 @@ extern "C" int ads_relrb(struct resbuf *rb)
 {
     while (rb) {
         struct resbuf *next = rb->rbnext;
-        if (kind_of(rb->restype) == RB_STRING && rb->resval.rstring) kept_strings.give(rb->resval.rstring);
+        if (rb_kind(rb->restype) == RB_STRING && rb->resval.rstring) kept_strings.give(rb->resval.rstring);
         kept_nodes.give(rb);
         rb = next;
     }

@@ -11,9 +11,28 @@
 extern "C" {
 #endif
 
-/* The kind of value a type or group code carries. */
+/* The kind of value a type or group code carries; inline because every value
+   of every message and list is asked. */
 enum rb_value_kind { RB_NONE, RB_REAL, RB_POINT, RB_SHORT, RB_LONG, RB_STRING };
-enum rb_value_kind rb_kind(int code);
+static inline enum rb_value_kind rb_kind(int code)
+{
+    switch (code) {
+    case RTNONE: return RB_NONE;
+    case RTREAL: case RTANG: return RB_REAL;
+    case RTPOINT: case RT3DPOINT: return RB_POINT;
+    case RTSHORT: return RB_SHORT;
+    case RTLONG: return RB_LONG;
+    case RTSTR: case RTDXF0: return RB_STRING;
+    default: break;
+    }
+    /* DXF group codes of entity lists. */
+    if (code >= 1 && code <= 9) return RB_STRING;
+    if (code >= 10 && code <= 18) return RB_POINT;
+    if (code >= 38 && code <= 59) return RB_REAL;
+    if (code >= 60 && code <= 79) return RB_SHORT;
+    if (code >= 90 && code <= 99) return RB_LONG;
+    return RB_NONE;
+}
 
 /* Builds a list from type/value pairs until the code end_code (0 for entity
    lists, RTNONE for host commands). NULL for an empty list, or when an
