@@ -30,6 +30,7 @@ public:
     Session(const Options& options, Console& console, Input& input);
     ~Session() override;
 
+    // The drawing and the variables of this run.
     Drawing& drawing() { return drawing_; }
     Sysvars& sysvars() { return sysvars_; }
 

@@ -12,7 +12,9 @@ namespace cadhost {
 
 class Sysvars {
 public:
+    // The host's variables with their start values; the limits live in the drawing.
     explicit Sysvars(Drawing& drawing);
+    // Whether the host has a variable of that name, in any case.
     bool known(const std::string& name) const;
     // The value (type RTSHORT, RTSTR or RTPOINT); nullopt for an unknown name.
     std::optional<Value> get(const std::string& name) const;

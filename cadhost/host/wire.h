@@ -13,6 +13,7 @@ namespace cadhost {
 bool read_value(channel::Reader& in, Value& out);
 // Reads a counted list into out, reusing its storage; false when malformed.
 bool read_values(channel::Reader& in, std::vector<Value>& out);
+// Writes one value in the form read_value reads.
 void write_value(channel::Writer& out, const Value& v);
 
 }  // namespace cadhost

@@ -27,6 +27,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    // A path inside the directory.
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     const std::filesystem::path& path() const { return path_; }
 
@@ -35,11 +36,13 @@ private:
     std::filesystem::path path_;
 };
 
+// Puts the bytes into the file as they stand.
 inline void write_bytes(const std::filesystem::path& file, const std::string& bytes)
 {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+// The file's bytes as they stand; empty when it cannot be read.
 inline std::string read_bytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
