@@ -18,9 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* error_prefix = "cadhost: ";
+constexpr const char* cwd_failed_msg = "cannot change to ";
+constexpr const char* script_failed_msg = "cannot read the script ";
+constexpr const char* transcript_failed_msg = "cannot write the transcript ";
+constexpr const char* set_failed_msg = "cannot set %s to %s";
+constexpr const char* transcript_incomplete_msg = "the transcript could not be written completely";
+
 int failure(const std::string& reason)
 {
-    std::cerr << "cadhost: " << reason << "\n";
+    std::cerr << error_prefix << reason << "\n";
     return 1;
 }
 
@@ -46,7 +53,7 @@ int main(int argc, char** argv)
     cadhost::Options options;
     std::string error;
     if (!cadhost::parse_options(argc, argv, options, error)) {
-        std::cerr << "cadhost: " << error << "\n" << cadhost::usage_text;
+        std::cerr << error_prefix << error << "\n" << cadhost::usage_text;
         return 2;
     }
     if (options.help) {
@@ -59,21 +66,21 @@ int main(int argc, char** argv)
         for (const auto& [letter, dir] : options.drives) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + dir;
         setenv(DOSFS_DRIVES_ENV, map.c_str(), 1);
     }
-    if (options.cwd && chdir(options.cwd->c_str()) != 0) return failure("cannot change to " + *options.cwd);
+    if (options.cwd && chdir(options.cwd->c_str()) != 0) return failure(cwd_failed_msg + *options.cwd);
 
     std::ifstream script;
     if (options.script) {
         script.open(*options.script, std::ios::binary);
-        if (!script) return failure("cannot read the script " + *options.script);
+        if (!script) return failure(script_failed_msg + *options.script);
     }
     cadhost::Console console(std::cout);
     if (options.transcript && !console.open_transcript(*options.transcript))
-        return failure("cannot write the transcript " + *options.transcript);
+        return failure(transcript_failed_msg + *options.transcript);
     cadhost::Input input(console, options.script ? static_cast<std::istream&>(script) : std::cin,
                          !options.script && isatty(STDIN_FILENO));
     cadhost::Session session(options, console, input);
     for (const auto& [name, value] : options.set)
-        if (!session.sysvars().set_text(name, value)) return failure("cannot set " + name + " to " + value);
+        if (!session.sysvars().set_text(name, value)) return failure(cadhost::fill(set_failed_msg, {name, value}));
     if (options.open) {
         cadhost::dxf::ReadReport report = cadhost::dxf::read(*options.open, session.drawing());
         if (!report.ok) return failure(report.error);
@@ -83,5 +90,5 @@ int main(int argc, char** argv)
     session.command_loop();
     session.unload_all();
     if (!session.write_outputs()) return 1;
-    return console.transcript_ok() ? 0 : failure("the transcript could not be written completely");
+    return console.transcript_ok() ? 0 : failure(transcript_incomplete_msg);
 }
