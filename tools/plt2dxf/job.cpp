@@ -22,6 +22,8 @@ constexpr const char* plot_link_name = "plot.plt";
 // How the host marks an alert block in its transcript.
 constexpr const char* alert_begin = "** ALERT *";
 constexpr const char* alert_end = "**********";
+// How every entity's line in the host's listing begins.
+constexpr const char* entity_line_start = "{\"type\":";
 
 std::string read_file(const fs::path& p)
 {
@@ -80,10 +82,15 @@ std::vector<std::string> alerts_in(const std::string& transcript)
     return out;
 }
 
-long count_entities(const std::string& dump)
+// Entities in the host's listing, one line each; read line by line, since a
+// plot of a million lines gives a listing of a hundred megabytes.
+long count_entities(const fs::path& dump)
 {
+    std::ifstream in(dump, std::ios::binary);
     long n = 0;
-    for (std::size_t at = dump.find("\"type\":"); at != std::string::npos; at = dump.find("\"type\":", at + 1)) ++n;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(entity_line_start, 0) == 0) ++n;
     return n;
 }
 
@@ -180,7 +187,7 @@ JobResult RunningJob::finish(int wait_status)
         return r;
     }
     std::vector<std::string> alerts = alerts_in(read_file(fs::path(work_) / "transcript.txt"));
-    r.entities = count_entities(read_file(fs::path(work_) / "drawing.json"));
+    r.entities = count_entities(fs::path(work_) / "drawing.json");
     if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
         std::string log = read_file(fs::path(work_) / "host.log");
         r.message = "the host failed: " + (log.empty() ? std::string("no message") : log);
