@@ -45,15 +45,25 @@ char* copy_string(const char* s)
     return static_cast<char*>(block);
 }
 
+// A node, kept or new, with only its link and code set: a list maker fills
+// the value itself.
+struct resbuf *take_node(int code)
+{
+    struct resbuf *rb = static_cast<struct resbuf *>(kept_nodes.take());
+    if (!rb) rb = static_cast<struct resbuf *>(std::malloc(sizeof(struct resbuf)));
+    if (rb) {
+        rb->rbnext = nullptr;
+        rb->restype = static_cast<short>(code);
+    }
+    return rb;
+}
+
 }  // namespace
 
 struct resbuf *rb_new(int code)
 {
-    struct resbuf *rb = static_cast<struct resbuf *>(kept_nodes.take());
-    if (!rb) rb = static_cast<struct resbuf *>(std::malloc(sizeof(struct resbuf)));
-    if (!rb) return nullptr;
-    std::memset(rb, 0, sizeof *rb);
-    rb->restype = static_cast<short>(code);
+    struct resbuf *rb = take_node(code);
+    if (rb) std::memset(&rb->resval, 0, sizeof rb->resval);
     return rb;
 }
 
@@ -62,7 +72,7 @@ struct resbuf *rb_vbuild(int rtype, va_list ap, int end_code)
     struct resbuf *head = nullptr;
     struct resbuf **tail = &head;
     for (int code = rtype; code != end_code; code = va_arg(ap, int)) {
-        struct resbuf *rb = rb_new(code);
+        struct resbuf *rb = take_node(code);
         if (!rb) {
             ads_relrb(head);
             return nullptr;
