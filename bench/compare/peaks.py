@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""Runs a command and reports its wall time and the peak memory of every
+process of its tree: each process's own peak (VmHWM, sampled from /proc
+until it ends) and the largest sum of resident memory seen at one moment.
+   peaks.py OUT.json COMMAND..."""
+import json
+import os
+import subprocess
+import sys
+import time
+
+INTERVAL = 0.01
+
+
+def children_of(pid):
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            return [int(p) for p in f.read().split()]
+    except OSError:
+        return []
+
+
+def status_kb(pid):
+    """(name, VmHWM kB, VmRSS kB) of a live process, or None."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            fields = dict(line.split(":", 1) for line in f if ":" in line)
+    except OSError:
+        return None
+    def kb(key):
+        return int(fields.get(key, "0 kB").split()[0])
+    return fields["Name"].strip(), kb("VmHWM"), kb("VmRSS")
+
+
+def main():
+    out_path, command = sys.argv[1], sys.argv[2:]
+    start = time.monotonic()
+    root = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    peaks = {}  # pid -> [name, peak kB]
+    together = 0
+    while root.poll() is None:
+        seen, todo, rss = set(), [root.pid], 0
+        while todo:
+            pid = todo.pop()
+            if pid in seen:
+                continue
+            seen.add(pid)
+            st = status_kb(pid)
+            if st is None:
+                continue
+            name, hwm, now = st
+            entry = peaks.setdefault(pid, [name, 0])
+            entry[0] = name  # after exec the name changes
+            entry[1] = max(entry[1], hwm)
+            rss += now
+            todo.extend(children_of(pid))
+        together = max(together, rss)
+        time.sleep(INTERVAL)
+    seconds = time.monotonic() - start
+    result = {
+        "seconds": round(seconds, 3),
+        "exit": root.returncode,
+        "processes": [{"pid": p, "name": n, "peak_mb": round(k / 1024, 1)} for p, (n, k) in sorted(peaks.items())],
+        "peak_sum_mb": round(sum(k for _, k in peaks.values()) / 1024, 1),
+        "together_mb": round(together / 1024, 1),
+    }
+    with open(out_path, "w") as f:
+        json.dump(result, f)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
