@@ -6,10 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -22,8 +25,6 @@ constexpr const char* plot_link_name = "plot.plt";
 // How the host marks an alert block in its transcript.
 constexpr const char* alert_begin = "** ALERT *";
 constexpr const char* alert_end = "**********";
-// How every entity's line in the host's listing begins.
-constexpr const char* entity_line_start = "{\"type\":";
 
 std::string read_file(const fs::path& p)
 {
@@ -82,15 +83,44 @@ std::vector<std::string> alerts_in(const std::string& transcript)
     return out;
 }
 
-// Entities in the host's listing, one line each; read line by line, since a
-// plot of a million lines gives a listing of a hundred megabytes.
-long count_entities(const fs::path& dump)
+// Entities of the saved drawing: the group-0 records of its ENTITIES section,
+// polyline vertices and their end marks not counted. Read in blocks, since a
+// plot of a million lines gives a DXF of a hundred megabytes.
+long count_entities(const fs::path& dxf)
 {
-    std::ifstream in(dump, std::ios::binary);
+    std::FILE* f = std::fopen(dxf.c_str(), "rb");
+    if (!f) return 0;
+    std::vector<char> block(1 << 20);
+    std::string line, code;
+    bool value_line = false, in_entities = false;
     long n = 0;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(entity_line_start, 0) == 0) ++n;
+    auto take = [&](const std::string& text) {
+        std::string_view v(text);
+        while (!v.empty() && (v.back() == '\r' || v.back() == ' ')) v.remove_suffix(1);
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        if (!value_line) {
+            code.assign(v);
+        } else if (code == "2" && !in_entities) {
+            in_entities = v == "ENTITIES";
+        } else if (code == "0" && in_entities) {
+            if (v == "ENDSEC") in_entities = false;
+            else if (v != "VERTEX" && v != "SEQEND") ++n;
+        }
+        value_line = !value_line;
+    };
+    std::size_t got;
+    while ((got = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        const char* p = block.data();
+        const char* end = p + got;
+        while (const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
+            line.append(p, nl);
+            take(line);
+            line.clear();
+            p = nl + 1;
+        }
+        line.append(p, end);
+    }
+    std::fclose(f);
     return n;
 }
 
@@ -142,7 +172,7 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
 
     std::vector<std::string> args = {inst.cadhost, "--cwd", work_, "--support", inst.host_dir,
                                      "--script", work_ + "/import.scr", "--transcript", work_ + "/transcript.txt",
-                                     "--dump", work_ + "/drawing.json", "--save", fs::absolute(job_.dxf).string()};
+                                     "--save", fs::absolute(job_.dxf).string()};
     if (job_.preview) {
         args.push_back("--preview");
         args.push_back(fs::absolute(*job_.preview).string());
@@ -187,7 +217,7 @@ JobResult RunningJob::finish(int wait_status)
         return r;
     }
     std::vector<std::string> alerts = alerts_in(read_file(fs::path(work_) / "transcript.txt"));
-    r.entities = count_entities(fs::path(work_) / "drawing.json");
+    r.entities = count_entities(job_.dxf);
     if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
         std::string log = read_file(fs::path(work_) / "host.log");
         r.message = "the host failed: " + (log.empty() ? std::string("no message") : log);
