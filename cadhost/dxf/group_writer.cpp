@@ -39,7 +39,7 @@ GroupWriter::GroupWriter(const std::string& path) : path_(path), temp_path_(path
         close(fd);
         fail(reason());
     }
-    buffer_.reserve(block_size + 4096);
+    buffer_.resize(block_size);
 }
 
 GroupWriter::~GroupWriter()
@@ -55,66 +55,119 @@ void GroupWriter::fail(const std::string& what)
 
 void GroupWriter::flush()
 {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-        fail(reason());
-    buffer_.clear();
+    if (used_ != 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_) fail(reason());
+    used_ = 0;
+}
+
+char* GroupWriter::room(std::size_t n)
+{
+    if (used_ + n > buffer_.size()) {
+        flush();
+        if (n > buffer_.size()) buffer_.resize(n);
+    }
+    return buffer_.data() + used_;
+}
+
+namespace {
+
+constexpr std::size_t code_room = 8;
+constexpr std::size_t number_room = 40;
+
+// A number that is a whole count of millionths, below a billion, written in
+// fixed notation with its trailing zeros cut: that is its shortest form and
+// reads back exactly (the quotient check). Plot coordinates nearly always
+// are, and this is several times cheaper than the general conversion.
+// Returns nullptr for any other number.
+char* put_millionths(char* p, double value)
+{
+    constexpr double scale = 1e6;
+    if (!(std::fabs(value) < 1e9) || (value == 0 && std::signbit(value))) return nullptr;
+    double scaled = std::nearbyint(value * scale);
+    if (scaled / scale != value) return nullptr;
+    long long k = static_cast<long long>(scaled);
+    if (k < 0) {
+        *p++ = '-';
+        k = -k;
+    }
+    p = std::to_chars(p, p + 12, k / 1000000).ptr;
+    *p++ = '.';
+    long long fraction = k % 1000000;
+    if (fraction == 0) {
+        *p++ = '0';
+        return p;
+    }
+    char digits[6];
+    for (int i = 5; i >= 0; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
+    int last = 5;
+    while (digits[last] == '0') --last;
+    std::memcpy(p, digits, static_cast<std::size_t>(last + 1));
+    return p + last + 1;
 }
 
 // Group codes stand right-aligned in three columns, as CAD programs write them.
-void GroupWriter::code(int c)
+char* put_code(char* p, int c)
 {
-    if (buffer_.size() >= block_size) flush();
     if (c >= 0 && c < 1000) {
-        char digits[4] = {' ', ' ', static_cast<char>('0' + c % 10), '\n'};
-        if (c >= 10) digits[1] = static_cast<char>('0' + c / 10 % 10);
-        if (c >= 100) digits[0] = static_cast<char>('0' + c / 100);
-        buffer_.append(digits, 4);
-        return;
+        p[0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
+        p[1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
+        p[2] = static_cast<char>('0' + c % 10);
+        p[3] = '\n';
+        return p + 4;
     }
-    char digits[8];
-    auto end = std::to_chars(digits, digits + sizeof digits, c).ptr;
-    buffer_.append(digits, end);
-    buffer_ += '\n';
+    p = std::to_chars(p, p + code_room - 1, c).ptr;
+    *p++ = '\n';
+    return p;
 }
+
+}  // namespace
 
 void GroupWriter::text(int c, std::string_view value)
 {
-    code(c);
-    buffer_ += value;
-    buffer_ += '\n';
+    char* p = put_code(room(code_room + value.size() + 1), c);
+    std::memcpy(p, value.data(), value.size());
+    p += value.size();
+    *p++ = '\n';
+    used_ = static_cast<std::size_t>(p - buffer_.data());
 }
 
 void GroupWriter::real(int c, double value)
 {
     if (!std::isfinite(value)) fail(not_finite);  // would make the file unreadable
-    code(c);
-    char digits[32];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    std::string_view written(digits, static_cast<std::size_t>(end - digits));
-    buffer_ += written;
-    // "12" would read as an integer to some programs; a real shows its point.
-    if (written.find_first_of(".e") == std::string_view::npos) buffer_ += ".0";
-    buffer_ += '\n';
+    char* p = put_code(room(code_room + number_room), c);
+    if (char* end = put_millionths(p, value)) {
+        p = end;
+    } else {
+        char* start = p;
+        p = std::to_chars(p, p + number_room - 4, value).ptr;
+        // "12" would read as an integer to some programs; a real shows its point.
+        bool plain = true;
+        for (char* q = start; q != p; ++q) plain = plain && *q != '.' && *q != 'e';
+        if (plain) {
+            *p++ = '.';
+            *p++ = '0';
+        }
+    }
+    *p++ = '\n';
+    used_ = static_cast<std::size_t>(p - buffer_.data());
 }
 
 void GroupWriter::integer(int c, long value)
 {
-    code(c);
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    buffer_.append(digits, end);
-    buffer_ += '\n';
+    char* p = put_code(room(code_room + number_room), c);
+    p = std::to_chars(p, p + number_room - 1, value).ptr;
+    *p++ = '\n';
+    used_ = static_cast<std::size_t>(p - buffer_.data());
 }
 
 void GroupWriter::handle(int c, std::uint64_t value)
 {
-    code(c);
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
-    for (char* p = digits; p != end; ++p)
-        if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
-    buffer_.append(digits, end);
-    buffer_ += '\n';
+    char* p = put_code(room(code_room + number_room), c);
+    char* start = p;
+    p = std::to_chars(p, p + number_room - 1, value, 16).ptr;
+    for (char* q = start; q != p; ++q)
+        if (*q >= 'a' && *q <= 'f') *q = static_cast<char>(*q - 'a' + 'A');
+    *p++ = '\n';
+    used_ = static_cast<std::size_t>(p - buffer_.data());
 }
 
 void GroupWriter::point(int base, double x, double y, double z)

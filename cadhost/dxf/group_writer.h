@@ -29,14 +29,16 @@ public:
     void commit();
 
 private:
-    void code(int c);
+    // Where the next n bytes go, after writing out the block when it is full.
+    char* room(std::size_t n);
     void flush();
     [[noreturn]] void fail(const std::string& what);
 
     std::string path_;
     std::string temp_path_;
     std::FILE* file_ = nullptr;
-    std::string buffer_;
+    std::string buffer_;  // block_size bytes and a margin for the largest group
+    std::size_t used_ = 0;
 };
 
 }  // namespace cadhost::dxf

@@ -1,6 +1,7 @@
 // Reading DXF files: our own (round trip), other programs' and broken ones.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +52,27 @@ TEST(DxfRoundTrip, WriteThenReadGivesTheSameDrawing)
         EXPECT_TRUE(report.skipped.empty());
         EXPECT_EQ(cadhost::testing::drawing_difference(d, back), "");
     }
+}
+
+// Numbers written in their short fixed form (whole millionths) and those
+// next to them come back exactly, signs and zeros included.
+TEST(DxfRoundTrip, ShortFixedNumbersReadBackExactly)
+{
+    const double values[] = {0.025, 12.5, -7.125, 0.1, 123456.789012, -999999999.999999, 999999999.5,
+                             0.000001, -0.000001, 0.0000015, 1e9, -0.0, 0.0, 401 * 0.025, 1.0 / 3,
+                             std::nextafter(0.1, 1.0), std::nextafter(12.5, 0.0), 5e-324};
+    Drawing d;
+    for (double v : values) d.add_line({v, -v, v * 3}, {v / 7, v * 1e3, 0});
+    std::string path = out_dir + "/short_fixed.dxf";
+    dxf::write(d, path, dxf::Version::R12);
+    Drawing back;
+    dxf::ReadReport report = dxf::read(path, back);
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(cadhost::testing::drawing_difference(d, back), "");
+    std::string text = file_text(path);
+    EXPECT_NE(text.find("\n12.5\n"), std::string::npos);
+    EXPECT_NE(text.find("\n-7.125\n"), std::string::npos);
+    EXPECT_NE(text.find("\n-0.0\n"), std::string::npos);
 }
 
 TEST(DxfRoundTrip, EmptyDrawingAndManyLayers)
