@@ -3,27 +3,45 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <charconv>
+#include <system_error>
+
 #include "handlers.h"
 #include "settings.h"
 
-/* The scan "%lf,%lf" at p: stores what converts and returns how many values
-   did. Done with strtod, which, unlike sscanf, does not measure the rest of
-   a long instruction on every call. */
-static int scan_pair(const char *p, double *x, double *y)
+/* One "%lf" conversion at p (the instruction ends at limit), as strtod makes
+   it: the end of the number, or p when none converts. Plain decimals, nearly every number of a plot, go
+   through from_chars, several times faster; blanks, a "+", hexadecimal,
+   infinities and numbers out of range are left to strtod. */
+static const char *scan_real(const char *p, const char *limit, double *value)
 {
+    const char *digits = *p == '-' ? p + 1 : p;
+    int plain = (*digits >= '0' && *digits <= '9') || *digits == '.';
+    int hexadecimal = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    if (plain && !hexadecimal) {
+        std::from_chars_result r = std::from_chars(p, limit, *value);
+        if (r.ec == std::errc())
+            return r.ptr;
+    }
     char *end;
-    double value = strtod(p, &end);
+    double converted = strtod(p, &end);
+    if (end != p)
+        *value = converted;
+    return end;
+}
+
+/* The scan "%lf,%lf" at p: stores what converts and returns how many values
+   did. Done number by number, since sscanf measures the rest of a long
+   instruction on every call. */
+static int scan_pair(const char *p, const char *limit, double *x, double *y)
+{
+    const char *end = scan_real(p, limit, x);
     if (end == p)
         return 0;
-    *x = value;
     if (*end != ',')
         return 1;
     p = end + 1;
-    value = strtod(p, &end);
-    if (end == p)
-        return 1;
-    *y = value;
-    return 2;
+    return scan_real(p, limit, y) == p ? 1 : 2;
 }
 
 /* Moves the pen from pen_position to `to`, drawing when the pen is down. */
@@ -55,7 +73,7 @@ void move_pen(void)
     size_t position = parameter_start();
     while (instruction[position] != '\0') {
         double x = 0.0, y = 0.0;
-        int converted = scan_pair(instruction + position, &x, &y);
+        int converted = scan_pair(instruction + position, instruction + s->instruction_length, &x, &y);
         if (converted >= 1)
             s->last_pair[0] = x * s->scale_x;
         if (converted == 2) {
