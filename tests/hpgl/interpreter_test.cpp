@@ -49,6 +49,8 @@ TEST_F(Interpreter, PenMovesAndDispatch)
         {"lone value moves nothing", "PA10,20,30;PD;PA40,0;", {line(0.25, 0.5, 1, 0)}},
         {"relative", "PA400,400;PD;PR400,0,0,400;", {line(10, 10, 20, 10), line(20, 10, 20, 20)}},
         {"exponent", "PD1e3,0;", {line(0, 0, 25, 0)}},
+        {"decimals, signs and points", "PD-40.5,.5,4E1,-0;", {line(0, 0, -1.0125, 0.0125), line(-1.0125, 0.0125, 1, 0)}},
+        {"hexadecimal as the scan reads it", "PD0x28,0X10;", {line(0, 0, 1, 0.4)}},
         {"letter pair after the numbers", "PU10,20PD30,40;", {line(0.25, 0.5, 0.75, 1)}},
         {"other P mnemonic is a move", "PD;PG40,0,80,0;", {line(0, 0, 1, 0), line(1, 0, 2, 0)}},
         {"separator after the mnemonic", "PD 40 0;", {line(0, 0, 1, 0)}},
