@@ -199,7 +199,7 @@ int ads_command(int rtype, ...)
 int ads_entmake(const resbuf* ent)
 {
     if (st().count_only) {  // benchmarks: count without formatting
-        record(std::string());
+        ++st().count;
         return RTNORM;
     }
     std::string line = "entmake";
@@ -223,7 +223,7 @@ resbuf* ads_tblsearch(const char* tblname, const char* sym, int setnext)
 ads_real ads_distance(const ads_point a, const ads_point b)
 {
     if (st().count_only)  // benchmarks: count without formatting
-        record(std::string());
+        ++st().count;
     else
         record("distance " + point(a) + " " + point(b));
     return std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
