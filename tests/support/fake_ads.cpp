@@ -39,11 +39,9 @@ struct State {
     int funcode = 0;
 };
 
-State& st()
-{
-    static State s;
-    return s;
-}
+State state;  // one host per test process
+
+State& st() { return state; }
 
 std::string upper(std::string s)
 {
