@@ -52,35 +52,31 @@ void Drawing::set_colour(std::uint32_t layer, int colour)
     layers_.at(layer).colour = colour;
 }
 
-void Drawing::add_line(Point a, Point b)
+void Drawing::add_on_current(EntityKind kind, Point a, Point b, double r, std::uint32_t extra)
 {
     Entity e;
-    e.kind = EntityKind::Line;
+    e.kind = kind;
     e.layer = current_;
     e.a = a;
     e.b = b;
+    e.r = r;
+    e.extra = extra;
     entities_.push_back(e);
+}
+
+void Drawing::add_line(Point a, Point b)
+{
+    add_on_current(EntityKind::Line, a, b, 0, 0);
 }
 
 void Drawing::add_circle(Point centre, double radius)
 {
-    Entity e;
-    e.kind = EntityKind::Circle;
-    e.layer = current_;
-    e.a = centre;
-    e.r = radius;
-    entities_.push_back(e);
+    add_on_current(EntityKind::Circle, centre, {}, radius, 0);
 }
 
 void Drawing::add_arc(Point centre, double radius, double start_deg, double end_deg)
 {
-    Entity e;
-    e.kind = EntityKind::Arc;
-    e.layer = current_;
-    e.a = centre;
-    e.r = radius;
-    e.b = {start_deg, end_deg, 0};
-    entities_.push_back(e);
+    add_on_current(EntityKind::Arc, centre, {start_deg, end_deg, 0}, radius, 0);
 }
 
 std::uint32_t Drawing::add_text_data(TextData t)
@@ -97,23 +93,12 @@ std::uint32_t Drawing::add_polyline_data(PolylineData p)
 
 void Drawing::add_text(Point at, double height, double rotation_rad, TextData text)
 {
-    Entity e;
-    e.kind = EntityKind::Text;
-    e.layer = current_;
-    e.a = at;
-    e.r = height;
-    e.b = {rotation_rad, 0, 0};
-    e.extra = add_text_data(std::move(text));
-    entities_.push_back(e);
+    add_on_current(EntityKind::Text, at, {rotation_rad, 0, 0}, height, add_text_data(std::move(text)));
 }
 
 void Drawing::add_polyline(PolylineData poly)
 {
-    Entity e;
-    e.kind = EntityKind::Polyline;
-    e.layer = current_;
-    e.extra = add_polyline_data(std::move(poly));
-    entities_.push_back(e);
+    add_on_current(EntityKind::Polyline, {}, {}, 0, add_polyline_data(std::move(poly)));
 }
 
 void Drawing::add_entity(Entity e, std::uint32_t layer)

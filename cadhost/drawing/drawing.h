@@ -65,10 +65,13 @@ public:
 
     // Layer "0" (colour 7) always exists at index 0.
     const std::vector<Layer>& layers() const { return layers_; }
+    // The index of the named layer, if the drawing has it.
     std::optional<std::uint32_t> find_layer(const std::string& name) const;
     // Makes the layer if missing (colour 7) and returns its index.
     std::uint32_t make_layer(const std::string& name);
+    // Gives an existing layer a new colour.
     void set_colour(std::uint32_t layer, int colour);
+    // The layer that new entities go to.
     std::uint32_t current_layer() const { return current_; }
     void set_current_layer(std::uint32_t layer) { current_ = layer; }
 
@@ -81,20 +84,28 @@ public:
     // Adds an entity read from a file, on the given layer.
     void add_entity(Entity e, std::uint32_t layer);
 
+    // Every entity, in creation order.
     const std::deque<Entity>& entities() const { return entities_; }
+    // The text or vertices that a Text or Polyline entity refers to.
     const TextData& text(const Entity& e) const { return texts_[e.extra]; }
     const PolylineData& polyline(const Entity& e) const { return polylines_[e.extra]; }
+    // Stores the data of an entity built elsewhere; the index goes into its extra.
     std::uint32_t add_text_data(TextData t);
     std::uint32_t add_polyline_data(PolylineData p);
 
+    // The drawing limits, lower left and upper right.
     Point limmin() const { return limmin_; }
     Point limmax() const { return limmax_; }
     void set_limmin(Point p) { limmin_ = p; }
     void set_limmax(Point p) { limmax_ = p; }
 
+    // Back to a new drawing: layer "0" only, no entities, default limits.
     void clear();
 
 private:
+    // Stores an entity of the given geometry (see Entity) on the current layer.
+    void add_on_current(EntityKind kind, Point a, Point b, double r, std::uint32_t extra);
+
     std::vector<Layer> layers_;
     std::uint32_t current_ = 0;
     std::deque<Entity> entities_;  // deque: no doubling waste at a million lines
