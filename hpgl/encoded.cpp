@@ -15,9 +15,17 @@ static const char out_of_memory_alert[] = "Nicht gen\xFCgend Speicher!";
 
 void *(*hpgl_realloc)(void *block, size_t size) = realloc;
 
-void alert_out_of_memory(void)
+static void alert_out_of_memory(void)
 {
     ads_alert(out_of_memory_alert);
+}
+
+void *grow_block(void *block, size_t size)
+{
+    void *grown = hpgl_realloc(block, size);
+    if (grown == NULL)
+        alert_out_of_memory();
+    return grown;
 }
 
 int grow_pe_buffer(int n)
@@ -28,11 +36,9 @@ int grow_pe_buffer(int n)
         return -1;
     }
     int capacity = s->pe_capacity + n;
-    unsigned char *grown = (unsigned char *)hpgl_realloc(s->pe_capacity ? s->pe_buffer : NULL, (size_t)capacity);
-    if (grown == NULL) {
-        alert_out_of_memory();
+    unsigned char *grown = (unsigned char *)grow_block(s->pe_capacity ? s->pe_buffer : NULL, (size_t)capacity);
+    if (grown == NULL)
         return -1;
-    }
     s->pe_buffer = grown;
     s->pe_capacity = capacity;
     return 0;

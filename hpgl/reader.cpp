@@ -63,11 +63,9 @@ static int reserve_instruction(size_t needed)
         capacity *= 2;
     if (capacity > largest_instruction)
         capacity = largest_instruction;
-    char *grown = (char *)hpgl_realloc(s->instruction, capacity);
-    if (grown == NULL) {
-        alert_out_of_memory();
+    char *grown = (char *)grow_block(s->instruction, capacity);
+    if (grown == NULL)
         return -1;
-    }
     s->instruction = grown;
     s->instruction_capacity = capacity;
     return 0;
