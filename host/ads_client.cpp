@@ -145,12 +145,17 @@ struct resbuf* read_value(channel::Reader& in)
     return rb;
 }
 
-void copy_text(channel::Reader& in, char* result, std::size_t max)
+bool copy_text(channel::Reader& in, char* result, std::size_t max)
 {
     std::string_view text = in.bytes();
+    if (!in.ok()) {
+        result[0] = '\0';
+        return false;
+    }
     std::size_t n = text.size() < max ? text.size() : max;
     std::memcpy(result, text.data(), n);
     result[n] = '\0';
+    return true;
 }
 
 }  // namespace client

@@ -33,7 +33,8 @@ struct resbuf* read_value(channel::Reader& in);
 // Copies a received value into rb (strings malloc'd); false when bad.
 bool read_value_into(channel::Reader& in, struct resbuf& rb);
 
-// Copies at most max characters of text into result and ends it.
-void copy_text(channel::Reader& in, char* result, std::size_t max);
+// Copies at most max characters of text into result and ends it; false (and
+// result empty) when the answer holds no text.
+bool copy_text(channel::Reader& in, char* result, std::size_t max);
 
 }  // namespace client

@@ -126,11 +126,11 @@ extern "C" int ads_findfile(const char* fname, char* result)
     out.bytes(fname ? fname : "");
     channel::Reader in(nullptr, 0);
     int rc = client::call_result(out, &in);
-    if (rc == RTNORM)
-        client::copy_text(in, result, ADS_MAX_PATH - 1);
-    else
+    if (rc != RTNORM) {
         result[0] = '\0';
-    return rc;
+        return rc;
+    }
+    return client::copy_text(in, result, ADS_MAX_PATH - 1) ? RTNORM : RTERROR;
 }
 
 extern "C" int ads_getfiled(const char* title, const char* defawlt, const char* ext, int flags,
@@ -160,8 +160,8 @@ extern "C" int ads_getstring(int cronly, const char* prompt, char* result)
     out.bytes(prompt ? prompt : "");
     channel::Reader in(nullptr, 0);
     int rc = client::call_result(out, &in);
-    if (rc == RTNORM) client::copy_text(in, result, ADS_MAX_STRING);
-    return rc;
+    if (rc != RTNORM) return rc;
+    return client::copy_text(in, result, ADS_MAX_STRING) ? RTNORM : RTERROR;
 }
 
 extern "C" int ads_getint(const char* prompt, int* result)

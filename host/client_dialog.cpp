@@ -142,9 +142,9 @@ extern "C" int ads_get_tile(ads_hdlg hdlg, const char* key, char* value, int max
     out.bytes(key ? key : "");
     channel::Reader in(nullptr, 0);
     int rc = client::call_result(out, &in);
-    if (rc == RTNORM)
-        client::copy_text(in, value, static_cast<std::size_t>(maxlen) - 1);
-    else
+    if (rc != RTNORM) {
         value[0] = '\0';
-    return rc;
+        return rc;
+    }
+    return client::copy_text(in, value, static_cast<std::size_t>(maxlen) - 1) ? RTNORM : RTERROR;
 }
