@@ -159,13 +159,13 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
         return;
     }
     work_ = tmpl;
-    std::error_code ec;
     // The host folder's own files; the installed program folder stays shared.
-    for (const auto& entry : fs::directory_iterator(inst.host_dir, ec))
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(work_) / entry.path().filename(), ec);
-    fs::create_symlink(fs::absolute(job_.plot), fs::path(work_) / plot_link_name, ec);
-    if (ec) {
-        start_error_ = "cannot prepare the working folder: " + ec.message();
+    try {
+        for (const auto& entry : fs::directory_iterator(inst.host_dir))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(work_) / entry.path().filename());
+        fs::create_symlink(fs::absolute(job_.plot), fs::path(work_) / plot_link_name);
+    } catch (const fs::filesystem_error& e) {
+        start_error_ = std::string("cannot prepare the working folder: ") + e.what();
         return;
     }
     std::ofstream(fs::path(work_) / "import.scr", std::ios::binary) << import_script(opts);
