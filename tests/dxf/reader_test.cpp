@@ -38,16 +38,24 @@ Drawing non_empty()
     return d;
 }
 
+// Writes d to out_dir/name and reads it back into a drawing that held
+// something before; the report of the read.
+dxf::ReadReport round_trip(const Drawing& d, const std::string& name, dxf::Version version, Drawing& back)
+{
+    dxf::write(d, out_dir + "/" + name, version);
+    back = non_empty();
+    return dxf::read(out_dir + "/" + name, back);
+}
+
 TEST(DxfRoundTrip, WriteThenReadGivesTheSameDrawing)
 {
     for (auto version : {dxf::Version::R12, dxf::Version::R2000}) {
         Drawing d = cadhost::testing::sample_drawing();
         d.add_line({1.0 / 3, -2e-300, 1e300}, {0.1, 0.2, -0.0});  // exact numbers
         d.add_text({0, 0, 0}, 1, 0.1, {"", "", 0, 0});             // empty text
-        std::string path = out_dir + (version == dxf::Version::R12 ? "/round_r12.dxf" : "/round_r2000.dxf");
-        dxf::write(d, path, version);
-        Drawing back = non_empty();
-        dxf::ReadReport report = dxf::read(path, back);
+        Drawing back;
+        dxf::ReadReport report =
+            round_trip(d, version == dxf::Version::R12 ? "round_r12.dxf" : "round_r2000.dxf", version, back);
         ASSERT_TRUE(report.ok) << report.error;
         EXPECT_TRUE(report.skipped.empty());
         EXPECT_EQ(cadhost::testing::drawing_difference(d, back), "");
@@ -63,13 +71,11 @@ TEST(DxfRoundTrip, ShortFixedNumbersReadBackExactly)
                              std::nextafter(0.1, 1.0), std::nextafter(12.5, 0.0), 5e-324};
     Drawing d;
     for (double v : values) d.add_line({v, -v, v * 3}, {v / 7, v * 1e3, 0});
-    std::string path = out_dir + "/short_fixed.dxf";
-    dxf::write(d, path, dxf::Version::R12);
     Drawing back;
-    dxf::ReadReport report = dxf::read(path, back);
+    dxf::ReadReport report = round_trip(d, "short_fixed.dxf", dxf::Version::R12, back);
     ASSERT_TRUE(report.ok) << report.error;
     EXPECT_EQ(cadhost::testing::drawing_difference(d, back), "");
-    std::string text = file_text(path);
+    std::string text = file_text(out_dir + "/short_fixed.dxf");
     EXPECT_NE(text.find("\n12.5\n"), std::string::npos);
     EXPECT_NE(text.find("\n-7.125\n"), std::string::npos);
     EXPECT_NE(text.find("\n-0.0\n"), std::string::npos);
@@ -80,11 +86,10 @@ TEST(DxfRoundTrip, EmptyDrawingAndManyLayers)
     Drawing d;
     for (int i = 1; i <= 300; ++i) d.set_colour(d.make_layer("L" + std::to_string(i)), i % 255 + 1);
     d.set_current_layer(*d.find_layer("L77"));
-    std::string path = out_dir + "/layers.dxf";
-    dxf::write(d, path, dxf::Version::R2000);
     Drawing back;
-    ASSERT_TRUE(dxf::read(path, back).ok);
+    ASSERT_TRUE(round_trip(d, "layers.dxf", dxf::Version::R2000, back).ok);
     EXPECT_EQ(cadhost::testing::drawing_difference(d, back), "");
+    std::string path = out_dir + "/layers.dxf";
     std::string check = "/usr/bin/python3 " DXF_CHECKER " --strict " + path + " > /dev/null";
     EXPECT_EQ(std::system(check.c_str()), 0) << "independent checker refused " << path;
 }
@@ -94,10 +99,8 @@ TEST(DxfRoundTrip, CoordinatesNearTheLargestNumber)
     Drawing d;
     d.add_line({-1.7e308, -1.7e308, 0}, {1.7e308, 1.7e308, 0});
     d.add_circle({1.7e308, 0, 0}, 1.7e308);
-    std::string path = out_dir + "/huge.dxf";
-    dxf::write(d, path, dxf::Version::R2000);
     Drawing back;
-    dxf::ReadReport report = dxf::read(path, back);
+    dxf::ReadReport report = round_trip(d, "huge.dxf", dxf::Version::R2000, back);
     ASSERT_TRUE(report.ok) << report.error;
     EXPECT_EQ(cadhost::testing::drawing_difference(d, back), "");
 }
