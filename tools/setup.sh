@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libcairo2-dev python3-ezdxf python3-matplotlib)
-[ "${1:-}" = "--bench" ] && packages+=(gnuplot-nox hp2xx inkscape clang libclang-rt-14-dev time bc)
+[ "${1:-}" = "--bench" ] && packages+=(gnuplot-nox hp2xx inkscape clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
