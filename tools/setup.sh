@@ -3,7 +3,7 @@
 # Runs apt-get as root (through sudo when not root); waits while another
 # install holds the package lock.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ pkg-config libgtest-dev
           libcairo2-dev python3-ezdxf python3-matplotlib)
 [ "${1:-}" = "--bench" ] && packages+=(gnuplot-nox hp2xx inkscape clang libclang-rt-14-dev)
 missing=()
