@@ -1,6 +1,5 @@
 // The ads_* calls for host commands, entities, variables, files, input and
 // output: each packs its arguments, makes one round trip and unpacks.
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "client.h"
+#include "distance.h"
 #include "resbuf_list.h"
 
 namespace {
@@ -95,7 +95,7 @@ extern "C" struct resbuf* ads_tblsearch(const char* tblname, const char* sym, in
 
 extern "C" ads_real ads_distance(const ads_point pt1, const ads_point pt2)
 {
-    return std::hypot(pt2[0] - pt1[0], pt2[1] - pt1[1], pt2[2] - pt1[2]);
+    return host::point_distance(pt1, pt2);
 }
 
 extern "C" int ads_getvar(const char* sym, struct resbuf* result)

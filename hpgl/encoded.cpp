@@ -83,8 +83,10 @@ int32_t int_power(int32_t base, int exponent)
    then scaled down by the fractional bits of this PE. */
 static double encoded_value(uint32_t n)
 {
-    int64_t magnitude = n >> 1;
-    double value = (double)((n & 1) ? -magnitude : magnitude);
+    /* Without a branch: the sign bit of real data is as good as random, and
+       a mispredicted branch per number would cost more than the rest here. */
+    int64_t negative = -(int64_t)(n & 1);
+    double value = (double)((((int64_t)(n >> 1)) ^ negative) - negative);
     if (interpreter_state.pe_fraction_bits == 0)
         return value;
     return ldexp(value, -interpreter_state.pe_fraction_bits);
@@ -170,31 +172,33 @@ static void apply_flag_number(unsigned char flag, uint32_t n)
         interpreter_state.pe_fraction_bits = magnitude > FRACTION_BITS_MAX ? FRACTION_BITS_MAX : (int)magnitude;
 }
 
-/* Decodes the data from `start` and draws every complete pair. */
+/* Decodes the data from `start` and draws every complete pair. The numbers
+   being read live in locals and reach the state before each pair is drawn;
+   the power of a coordinate's next digit is carried from digit to digit,
+   the value int_power gives without its loop per digit. */
 static void decode_pe_data(int start, unsigned char pending_flag)
 {
     struct interpreter_state_t *s = &interpreter_state;
-    const int base = s->pe_base;
+    const uint32_t base = (uint32_t)s->pe_base;
     const unsigned last_digit_from = base == 32 ? 95 : 191;
+    const int freehand = s->render_mode != 0;
+    uint32_t number = 0, power = 1, x = 0;
+    int digit_index = 0, reading_y = 0;
     uint32_t flag_value = 0;
     int flag_digit_index = 0;
-    s->pe_value_x = s->pe_value_y = 0;
-    s->pe_digit_index = 0;
-    s->pe_reading_y = 0;
     const unsigned char *data = s->pe_buffer;
     const int length = s->pe_length;
     for (int i = start; i < length; ++i) {
-        unsigned char c = data[i];
-        if (c == '<' || c == '=' || c == ':' || c == '>') {
-            take_flag(c, &pending_flag);
+        unsigned c = data[i];
+        if (c < 63) {
+            if (c == '<' || c == '=' || c == ':' || c == '>')
+                take_flag((unsigned char)c, &pending_flag);
             continue;
         }
-        if (c < 63)
-            continue;
         int last = c >= last_digit_from;
         uint32_t digit = last ? c - last_digit_from : c - 63u;
         if (pending_flag) {
-            flag_value += digit * (uint32_t)int_power(base, flag_digit_index++);
+            flag_value += digit * (uint32_t)int_power((int32_t)base, flag_digit_index++);
             if (last) {
                 apply_flag_number(pending_flag, flag_value);
                 pending_flag = 0;
@@ -203,22 +207,31 @@ static void decode_pe_data(int start, unsigned char pending_flag)
             }
             continue;
         }
-        uint32_t term = digit * (uint32_t)int_power(base, s->pe_digit_index++);
-        if (s->pe_reading_y)
-            s->pe_value_y += term;
-        else
-            s->pe_value_x += term;
+        number += digit * power;
+        power *= base;
+        ++digit_index;
         if (!last)
             continue;
-        if (!s->pe_reading_y) {
-            s->pe_reading_y = 1;
-            s->pe_digit_index = 0;
-        } else if (s->render_mode == 0) {
-            emit_pe_point();
+        if (!reading_y) {
+            x = number;
+            reading_y = 1;
         } else {
-            emit_pe_point_freehand();
+            s->pe_value_x = x;
+            s->pe_value_y = number;
+            if (freehand)
+                emit_pe_point_freehand();
+            else
+                emit_pe_point();
+            reading_y = 0;
         }
+        number = 0;
+        power = 1;
+        digit_index = 0;
     }
+    s->pe_value_x = reading_y ? x : number;
+    s->pe_value_y = reading_y ? number : 0;
+    s->pe_digit_index = digit_index;
+    s->pe_reading_y = reading_y;
 }
 
 int draw_encoded_polyline(FILE *plot)

@@ -1,7 +1,10 @@
 // Times interpret_plot_file over large plot files against the in-process
 // test host (counting calls only), beside a lower bound that reads the same
-// bytes and converts every decimal number with strtod.
-//   bench_interpreter FILE...
+// bytes and converts every decimal number with strtod. Each figure is the
+// best of several runs, taken in turn: on a shared virtual machine single
+// wall times move by a factor of two.
+//   bench_interpreter [--runs N] FILE...
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,25 +70,35 @@ double interpreter(const char* path, int render_mode, long& calls)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE...\n", argv[0]);
+    int runs = 5;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--runs") == 0) {
+        runs = std::atoi(argv[2]);
+        first = 3;
+    }
+    if (first >= argc || runs < 1) {
+        std::fprintf(stderr, "usage: %s [--runs N] FILE...\n", argv[0]);
         return 2;
     }
+    std::printf("best of %d runs each\n", runs);
     std::printf("%-28s %-9s %10s %10s %7s %10s\n", "file", "mode", "interp_s", "bound_s", "ratio", "host calls");
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         double sum = 0;
-        double bound = lower_bound(argv[i], sum);
-        if (bound < 0) {
-            std::fprintf(stderr, "cannot read %s\n", argv[i]);
-            return 1;
+        double bound = 1e30, best[2] = {1e30, 1e30};
+        long calls[2] = {0, 0};
+        for (int run = 0; run < runs; ++run) {
+            double b = lower_bound(argv[i], sum);
+            if (b < 0) {
+                std::fprintf(stderr, "cannot read %s\n", argv[i]);
+                return 1;
+            }
+            bound = std::min(bound, b);
+            for (int mode = 0; mode <= 1; ++mode) best[mode] = std::min(best[mode], interpreter(argv[i], mode, calls[mode]));
         }
-        for (int mode = 0; mode <= 1; ++mode) {
-            long calls = 0;
-            double t = interpreter(argv[i], mode, calls);
-            const char* name = std::strrchr(argv[i], '/') ? std::strrchr(argv[i], '/') + 1 : argv[i];
-            std::printf("%-28s %-9s %10.3f %10.3f %7.2f %10ld\n", name, mode ? "freehand" : "standard", t, bound,
-                        t / bound, calls);
-        }
+        const char* name = std::strrchr(argv[i], '/') ? std::strrchr(argv[i], '/') + 1 : argv[i];
+        for (int mode = 0; mode <= 1; ++mode)
+            std::printf("%-28s %-9s %10.3f %10.3f %7.2f %10ld\n", name, mode ? "freehand" : "standard", best[mode],
+                        bound, best[mode] / bound, calls[mode]);
         if (sum == 0.123) std::printf("\n");
     }
     return 0;

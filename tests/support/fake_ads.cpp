@@ -1,6 +1,5 @@
 #include "fake_ads.h"
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include <deque>
 
 #include "ads.h"
+#include "distance.h"
 #include "resbuf_list.h"
 
 namespace fake_ads {
@@ -224,7 +224,7 @@ ads_real ads_distance(const ads_point a, const ads_point b)
         ++st().count;
     else
         record("distance " + point(a) + " " + point(b));
-    return std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    return host::point_distance(a, b);
 }
 
 int ads_getvar(const char* sym, resbuf* result)
