@@ -1,15 +1,20 @@
 // Cost of one ads_entmake LINE from an application process through the real
-// channel into the host's drawing, against one round trip over a socketpair,
-// and the host's memory per stored LINE.
+// channel into the host's drawing, against one round trip over a socketpair
+// and a bare shared-memory ping-pong between two processes (the floor that
+// the placement of the two processes on this machine's cores sets), and the
+// host's memory per stored LINE.
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,12 @@ double now_ns()
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1e9 + ts.tv_nsec;
+}
+
+double median(std::vector<double>& values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 // Stores entity lists in the drawing and keeps what the application prints.
@@ -77,8 +88,36 @@ double socketpair_median_ns(long calls)
     }
     close(fds[0]);
     waitpid(child, nullptr, 0);
-    std::nth_element(per_call.begin(), per_call.begin() + per_call.size() / 2, per_call.end());
-    return per_call[per_call.size() / 2];
+    return median(per_call);
+}
+
+// One word in shared memory that the two processes hand back and forth,
+// spinning as the channel does: no message, no host.
+double pingpong_median_ns(long calls)
+{
+    void* shared = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return -1;
+    auto* turn = new (shared) std::atomic<int>(0);
+    pid_t child = fork();
+    if (child == 0) {
+        for (long i = 0; i < calls; ++i) {
+            while (turn->load(std::memory_order_acquire) != 1) __builtin_ia32_pause();
+            turn->store(0, std::memory_order_release);
+        }
+        _exit(0);
+    }
+    std::vector<double> per_call;
+    for (long done = 0; done < calls; done += batch) {
+        double start = now_ns();
+        for (int i = 0; i < batch; ++i) {
+            turn->store(1, std::memory_order_release);
+            while (turn->load(std::memory_order_acquire) != 0) __builtin_ia32_pause();
+        }
+        per_call.push_back((now_ns() - start) / batch);
+    }
+    waitpid(child, nullptr, 0);
+    munmap(shared, 4096);
+    return median(per_call);
 }
 
 }  // namespace
@@ -100,11 +139,14 @@ int main(int argc, char** argv)
         const std::size_t heap_after = mallinfo2().uordblks;
         const double channel_ns = std::atof(server.printed.c_str());
         const double socket_ns = socketpair_median_ns(calls);
+        const double pingpong_ns = pingpong_median_ns(calls);
         const std::size_t stored = server.drawing.entities().size();
         std::printf("entmake LINE over the channel: %.1f ns per call (median of batches of %d, %ld calls)\n",
                     channel_ns, batch, calls);
         std::printf("round trip over a socketpair:  %.1f ns per call\n", socket_ns);
         std::printf("channel is %.1fx faster\n", socket_ns / channel_ns);
+        std::printf("bare shared-memory ping-pong: %.1f ns per round trip (the channel costs %.1fx that)\n",
+                    pingpong_ns, channel_ns / pingpong_ns);
         std::printf("host memory per stored LINE:   %.1f bytes (%zu stored)\n",
                     static_cast<double>(heap_after - heap_before) / static_cast<double>(stored), stored);
         app->request(RQQUIT, 0, server);
