@@ -85,24 +85,25 @@ std::vector<std::string> alerts_in(const std::string& transcript)
 
 // Entities of the saved drawing: the group-0 records of its ENTITIES section,
 // polyline vertices and their end marks not counted. Read in blocks, since a
-// plot of a million lines gives a DXF of a hundred megabytes.
+// plot of a million lines gives a DXF of a hundred megabytes; lines are looked
+// at where they lie, and only one that crosses a block's end is copied.
 long count_entities(const fs::path& dxf)
 {
     std::FILE* f = std::fopen(dxf.c_str(), "rb");
     if (!f) return 0;
     std::vector<char> block(1 << 20);
-    std::string line, code;
+    std::string carried;
+    enum { other_code, code_0, code_2 } code = other_code;
     bool value_line = false, in_entities = false;
     long n = 0;
-    auto take = [&](const std::string& text) {
-        std::string_view v(text);
+    auto take = [&](std::string_view v) {
         while (!v.empty() && (v.back() == '\r' || v.back() == ' ')) v.remove_suffix(1);
         while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
         if (!value_line) {
-            code.assign(v);
-        } else if (code == "2" && !in_entities) {
+            code = v == "0" ? code_0 : v == "2" ? code_2 : other_code;
+        } else if (code == code_2 && !in_entities) {
             in_entities = v == "ENTITIES";
-        } else if (code == "0" && in_entities) {
+        } else if (code == code_0 && in_entities) {
             if (v == "ENDSEC") in_entities = false;
             else if (v != "VERTEX" && v != "SEQEND") ++n;
         }
@@ -113,13 +114,18 @@ long count_entities(const fs::path& dxf)
         const char* p = block.data();
         const char* end = p + got;
         while (const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
-            line.append(p, nl);
-            take(line);
-            line.clear();
+            if (carried.empty()) {
+                take(std::string_view(p, static_cast<std::size_t>(nl - p)));
+            } else {
+                carried.append(p, nl);
+                take(carried);
+                carried.clear();
+            }
             p = nl + 1;
         }
-        line.append(p, end);
+        carried.append(p, end);
     }
+    if (!carried.empty()) take(carried);
     std::fclose(f);
     return n;
 }
