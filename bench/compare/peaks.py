@@ -2,7 +2,10 @@
 """Runs a command and reports its wall time and the peak memory of every
 process of its tree: each process's own peak (VmHWM, sampled from /proc
 until it ends) and the largest sum of resident memory seen at one moment.
-   peaks.py OUT.json COMMAND..."""
+With --runs N the command runs N more times unsampled, and the time
+reported is the best of those: the sampler costs time of its own, and
+single wall times on a shared machine move by a factor of two.
+   peaks.py [--runs N] OUT.json COMMAND..."""
 import json
 import os
 import subprocess
@@ -32,8 +35,23 @@ def status_kb(pid):
     return fields["Name"].strip(), kb("VmHWM"), kb("VmRSS")
 
 
+def best_time(command, runs):
+    """The shortest wall time of runs unsampled runs, or None for none."""
+    best = None
+    for _ in range(runs):
+        start = time.monotonic()
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        took = time.monotonic() - start
+        best = took if best is None else min(best, took)
+    return best
+
+
 def main():
-    out_path, command = sys.argv[1], sys.argv[2:]
+    args = sys.argv[1:]
+    runs = 0
+    if args[:1] == ["--runs"]:
+        runs, args = int(args[1]), args[2:]
+    out_path, command = args[0], args[1:]
     start = time.monotonic()
     root = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     peaks = {}  # pid -> [name, peak kB]
@@ -57,8 +75,11 @@ def main():
         together = max(together, rss)
         time.sleep(INTERVAL)
     seconds = time.monotonic() - start
+    if root.returncode == 0 and runs > 0:
+        seconds = best_time(command, runs)
     result = {
         "seconds": round(seconds, 3),
+        "timed_runs": runs if root.returncode == 0 else 0,
         "exit": root.returncode,
         "processes": [{"pid": p, "name": n, "peak_mb": round(k / 1024, 1)} for p, (n, k) in sorted(peaks.items())],
         "peak_sum_mb": round(sum(k for _, k in peaks.values()) / 1024, 1),
