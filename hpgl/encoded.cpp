@@ -83,8 +83,7 @@ int32_t int_power(int32_t base, int exponent)
    then scaled down by the fractional bits of this PE. */
 static double encoded_value(uint32_t n)
 {
-    /* Without a branch: the sign bit of real data is as good as random, and
-       a mispredicted branch per number would cost more than the rest here. */
+    /* Without a branch: the sign bit of real data is as good as random. */
     int64_t negative = -(int64_t)(n & 1);
     double value = (double)((((int64_t)(n >> 1)) ^ negative) - negative);
     if (interpreter_state.pe_fraction_bits == 0)

@@ -91,6 +91,13 @@ double socketpair_median_ns(long calls)
     return median(per_call);
 }
 
+void cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // One word in shared memory that the two processes hand back and forth,
 // spinning as the channel does: no message, no host.
 double pingpong_median_ns(long calls)
@@ -101,7 +108,7 @@ double pingpong_median_ns(long calls)
     pid_t child = fork();
     if (child == 0) {
         for (long i = 0; i < calls; ++i) {
-            while (turn->load(std::memory_order_acquire) != 1) __builtin_ia32_pause();
+            while (turn->load(std::memory_order_acquire) != 1) cpu_relax();
             turn->store(0, std::memory_order_release);
         }
         _exit(0);
@@ -111,7 +118,7 @@ double pingpong_median_ns(long calls)
         double start = now_ns();
         for (int i = 0; i < batch; ++i) {
             turn->store(1, std::memory_order_release);
-            while (turn->load(std::memory_order_acquire) != 0) __builtin_ia32_pause();
+            while (turn->load(std::memory_order_acquire) != 0) cpu_relax();
         }
         per_call.push_back((now_ns() - start) / batch);
     }
