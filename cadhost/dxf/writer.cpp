@@ -292,25 +292,23 @@ void write_tables(Context& c, std::pair<Handle, Handle>& records)
 void write_block(Context& c, const char* name, Handle record, bool paper)
 {
     GroupWriter& out = c.out;
-    out.text(0, "BLOCK");
-    out.handle(5, c.handles.take());
-    out.handle(330, record);
-    out.text(100, "AcDbEntity");
-    if (paper) out.integer(67, 1);
-    out.text(8, "0");
-    out.text(100, "AcDbBlockBegin");
+    // BLOCK and ENDBLK open alike: type, handle, owner, layer 0, subclass.
+    auto head = [&](const char* type, const char* subclass) {
+        out.text(0, type);
+        out.handle(5, c.handles.take());
+        out.handle(330, record);
+        out.text(100, "AcDbEntity");
+        if (paper) out.integer(67, 1);
+        out.text(8, "0");
+        out.text(100, subclass);
+    };
+    head("BLOCK", "AcDbBlockBegin");
     out.text(2, name);
     out.integer(70, 0);
     out.point(10, 0, 0, 0);
     out.text(3, name);
     out.text(1, "");
-    out.text(0, "ENDBLK");
-    out.handle(5, c.handles.take());
-    out.handle(330, record);
-    out.text(100, "AcDbEntity");
-    if (paper) out.integer(67, 1);
-    out.text(8, "0");
-    out.text(100, "AcDbBlockEnd");
+    head("ENDBLK", "AcDbBlockEnd");
 }
 
 void write_blocks(Context& c, std::pair<Handle, Handle> records)
