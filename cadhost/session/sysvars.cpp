@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "ads.h"
-#include "typed_text.h"
+#include "typed_input.h"
 
 namespace cadhost {
 namespace {

@@ -123,7 +123,7 @@ private:
     void open_drawing(const std::string& path);
     void menu_pick();
 
-    // The calls, one per op (calls.cpp, prompts.cpp, host_commands.cpp). ORDER OP
+    // The calls, one per op (calls.cpp, prompts.cpp, ads_commands.cpp). ORDER OP
     void call_defun(Application&, channel::Reader&);
     void call_undef(Application&, channel::Reader&);
     void call_retvoid(Application&, channel::Reader&);
