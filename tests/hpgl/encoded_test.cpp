@@ -71,6 +71,8 @@ TEST_F(Encoded, FlagsAndDataEnds)
         {"y number never completed", "PE<=\xBF\xBF\x47\xC2\x47;", {}},
         {"two PEs continue", "PE<=\xBF\xBF" + move_200 + ";PE<" + move_200 + move_200 + ";",
          {line(0, 0, 2.5, 0), line(5, 0, 7.5, 0)}},
+        {"= last in a PE does not carry into the next", "PE<=\xBF\xBF" + move_200 + "=;PE<" + move_200 + move_200 + ";",
+         {line(0, 0, 2.5, 0), line(5, 0, 7.5, 0)}},
         {"lower case pe is a pen move", "pe40,0;pd80,0;", {line(1, 0, 2, 0)}},
     };
     for (const auto& c : cases) {
