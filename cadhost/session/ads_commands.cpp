@@ -21,14 +21,6 @@ constexpr SnapMode snap_modes[] = {
     {"INT", 32}, {"INS", 64}, {"PER", 128}, {"TAN", 256}, {"NEA", 512},
 };
 
-// The command name without the "_" (international) and "." (built-in) prefixes.
-std::string bare(const std::string& name)
-{
-    std::size_t at = 0;
-    while (at < name.size() && (name[at] == '_' || name[at] == '.')) ++at;
-    return upper(name.substr(at));
-}
-
 }  // namespace
 
 void Session::call_command(Application& app, channel::Reader& in)
@@ -46,7 +38,7 @@ bool Session::host_command(const std::vector<Value>& tokens)
         if (!outcome.message.empty()) console_.print(fill(refused_msg, {outcome.message}));
         return outcome.ok;
     }
-    const std::string command = bare(name);
+    const std::string command = keyword_of(name);
     if (command == "REDRAW") return true;
     if (command != "OSNAP" && command != "MENU") {
         console_.print(fill(unknown_command_msg, {name}));
@@ -63,7 +55,7 @@ bool Session::host_command(const std::vector<Value>& tokens)
         return false;
     }
     for (const SnapMode& mode : snap_modes)
-        if (bare(argument) == mode.name) {
+        if (keyword_of(argument) == mode.name) {
             Value v;
             v.type = RTSHORT;
             v.integer = mode.bits;

@@ -76,7 +76,7 @@ const std::vector<Session::Builtin>& Session::builtins()
 
 bool Session::run_builtin(const std::string& name)
 {
-    const std::string key = upper(name);
+    const std::string key = folded_name(name);
     if (sysvars_.known(key)) {
         ask_sysvar(key);
         return true;
@@ -112,7 +112,7 @@ void Session::setvar_command()
     if (!sysvars_.known(*var))
         shout(fill(unknown_variable_msg, {*var}));
     else
-        ask_sysvar(upper(*var));
+        ask_sysvar(folded_name(*var));
 }
 
 void Session::xload_command()

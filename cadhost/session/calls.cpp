@@ -83,7 +83,7 @@ void Session::call_defun(Application& app, channel::Reader& in)
             app.answer().i32(RTERROR);
             return;
         }
-    if (is_command_name(name)) commands_[upper(command)] = Defined{&app, code};
+    if (is_command_name(name)) commands_[folded_name(command)] = Defined{&app, code};
     app.answer().i32(RTNORM);
 }
 
@@ -92,7 +92,7 @@ void Session::call_undef(Application& app, channel::Reader& in)
     std::string name(in.bytes());
     int code = in.i32();
     if (!in.ok()) return;
-    auto found = commands_.find(upper(command_of(name)));
+    auto found = commands_.find(folded_name(command_of(name)));
     bool ours = found != commands_.end() && found->second.app == &app && found->second.funcode == code;
     if (ours) commands_.erase(found);
     app.answer().i32(ours ? RTNORM : RTERROR);

@@ -34,9 +34,9 @@ std::optional<std::string> find_in_dir(const std::string& dir, const std::string
     fs::path exact = fs::path(dir) / name;
     if (is_file(exact.string())) return exact.string();
     std::error_code ec;
-    std::string wanted = upper(name);
+    std::string wanted = folded_name(name);
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-        if (upper(e.path().filename().string()) == wanted && e.is_regular_file(ec)) return e.path().string();
+        if (folded_name(e.path().filename().string()) == wanted && e.is_regular_file(ec)) return e.path().string();
     return std::nullopt;
 }
 

@@ -245,7 +245,7 @@ void Session::autoload()
 
 bool Session::run_command(const std::string& name)
 {
-    std::string key = upper(name);
+    std::string key = folded_name(name);
     auto found = commands_.find(key);
     if (found == commands_.end()) return run_builtin(name);
     Application& app = *found->second.app;
