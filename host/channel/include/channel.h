@@ -76,9 +76,19 @@ enum Op : std::uint32_t {
     op_count
 };
 
-// Whether calls of op travel in the batch area: those whose answer the
-// client library gives itself (by the rule the host applies too).
-constexpr bool batched(std::uint32_t op) { return op == op_entmake; }
+// The ops whose calls travel in the batch area: those whose answer the
+// client library gives itself (by the rule the host applies too). The host
+// serves only these from the area; the client's batch_call takes only these,
+// checked when it is compiled.
+inline constexpr Op batched_ops[] = {op_entmake};
+
+// Whether calls of op travel in the batch area.
+constexpr bool batched(std::uint32_t op)
+{
+    for (Op b : batched_ops)
+        if (b == op) return true;
+    return false;
+}
 
 struct Region;
 
