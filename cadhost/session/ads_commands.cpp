@@ -21,6 +21,41 @@ constexpr SnapMode snap_modes[] = {
     {"INT", 32}, {"INS", 64}, {"PER", 128}, {"TAN", 256}, {"NEA", 512},
 };
 
+// "_.redraw": there is nothing to redraw here.
+Outcome redraw(Session&, const std::string&) { return {}; }
+
+// "_.OSNAP" MODE: OSMODE becomes the mode's bits.
+Outcome osnap(Session& session, const std::string& mode_name)
+{
+    for (const SnapMode& mode : snap_modes)
+        if (keyword_of(mode_name) == mode.name) {
+            Value v;
+            v.type = RTSHORT;
+            v.integer = mode.bits;
+            return {session.sysvars().set("OSMODE", v), ""};
+        }
+    return {false, fill(bad_osnap_msg, {mode_name})};
+}
+
+// "_.menu" FILE: loads the menu file.
+Outcome menu(Session& session, const std::string& path)
+{
+    if (session.load_menu(path)) return {};
+    return {false, fill(menu_failed_msg, {path})};
+}
+
+struct CommandRow {
+    const char* word;     // as keyword_of gives it
+    bool takes_argument;  // a string token after the name
+    Outcome (*run)(Session&, const std::string& argument);
+};
+
+constexpr CommandRow command_rows[] = {
+    {"REDRAW", false, redraw},
+    {"OSNAP", true, osnap},
+    {"MENU", true, menu},
+};
+
 }  // namespace
 
 void Session::call_command(Application& app, channel::Reader& in)
@@ -38,30 +73,19 @@ bool Session::host_command(const std::vector<Value>& tokens)
         if (!outcome.message.empty()) console_.print(fill(refused_msg, {outcome.message}));
         return outcome.ok;
     }
-    const std::string command = keyword_of(name);
-    if (command == "REDRAW") return true;
-    if (command != "OSNAP" && command != "MENU") {
-        console_.print(fill(unknown_command_msg, {name}));
-        return false;
-    }
-    if (tokens.size() < 2 || tokens[1].type != RTSTR) {
-        console_.print(fill(missing_argument_msg, {name}));
-        return false;
-    }
-    const std::string& argument = tokens[1].text;
-    if (command == "MENU") {
-        if (load_menu(argument)) return true;
-        console_.print(fill(menu_failed_msg, {argument}));
-        return false;
-    }
-    for (const SnapMode& mode : snap_modes)
-        if (keyword_of(argument) == mode.name) {
-            Value v;
-            v.type = RTSHORT;
-            v.integer = mode.bits;
-            return sysvars_.set("OSMODE", v);
+    const std::string word = keyword_of(name);
+    for (const CommandRow& row : command_rows) {
+        if (word != row.word) continue;
+        const bool has_argument = tokens.size() >= 2 && tokens[1].type == RTSTR;
+        if (row.takes_argument && !has_argument) {
+            console_.print(fill(missing_argument_msg, {name}));
+            return false;
         }
-    console_.print(fill(bad_osnap_msg, {argument}));
+        Outcome outcome = row.run(*this, has_argument ? tokens[1].text : std::string());
+        if (!outcome.message.empty()) console_.print(outcome.message);
+        return outcome.ok;
+    }
+    console_.print(fill(unknown_command_msg, {name}));
     return false;
 }
 
