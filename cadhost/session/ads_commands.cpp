@@ -1,7 +1,7 @@
 // ads_command: the drawing commands go to the drawing, the rest are the
 // host's own ("_.OSNAP", "_.redraw", "_.menu").
 #include "ads.h"
-#include "session.h"
+#include "app_server.h"
 #include "wire.h"
 
 namespace cadhost {
@@ -22,32 +22,32 @@ constexpr SnapMode snap_modes[] = {
 };
 
 // "_.redraw": there is nothing to redraw here.
-Outcome redraw(Session&, const std::string&) { return {}; }
+Outcome redraw(Sysvars&, const UserSide&, const std::string&) { return {}; }
 
 // "_.OSNAP" MODE: OSMODE becomes the mode's bits.
-Outcome osnap(Session& session, const std::string& mode_name)
+Outcome osnap(Sysvars& sysvars, const UserSide&, const std::string& mode_name)
 {
     for (const SnapMode& mode : snap_modes)
         if (keyword_of(mode_name) == mode.name) {
             Value v;
             v.type = RTSHORT;
             v.integer = mode.bits;
-            return {session.sysvars().set("OSMODE", v), ""};
+            return {sysvars.set("OSMODE", v), ""};
         }
     return {false, fill(bad_osnap_msg, {mode_name})};
 }
 
 // "_.menu" FILE: loads the menu file.
-Outcome menu(Session& session, const std::string& path)
+Outcome menu(Sysvars&, const UserSide& user, const std::string& path)
 {
-    if (session.load_menu(path)) return {};
+    if (user.load_menu(path)) return {};
     return {false, fill(menu_failed_msg, {path})};
 }
 
 struct CommandRow {
     const char* word;     // as keyword_of gives it
     bool takes_argument;  // a string token after the name
-    Outcome (*run)(Session&, const std::string& argument);
+    Outcome (*run)(Sysvars&, const UserSide&, const std::string& argument);
 };
 
 constexpr CommandRow command_rows[] = {
@@ -58,13 +58,13 @@ constexpr CommandRow command_rows[] = {
 
 }  // namespace
 
-void Session::call_command(Application& app, channel::Reader& in)
+void AppServer::call_command(Application& app, channel::Reader& in)
 {
     if (!read_values(in, values_)) return;
     app.answer().i32(host_command(values_) ? RTNORM : RTERROR);
 }
 
-bool Session::host_command(const std::vector<Value>& tokens)
+bool AppServer::host_command(const std::vector<Value>& tokens)
 {
     if (tokens.empty() || tokens[0].type != RTSTR) return false;
     const std::string& name = tokens[0].text;
@@ -81,7 +81,7 @@ bool Session::host_command(const std::vector<Value>& tokens)
             console_.print(fill(missing_argument_msg, {name}));
             return false;
         }
-        Outcome outcome = row.run(*this, has_argument ? tokens[1].text : std::string());
+        Outcome outcome = row.run(sysvars_, user_, has_argument ? tokens[1].text : std::string());
         if (!outcome.message.empty()) console_.print(outcome.message);
         return outcome.ok;
     }

@@ -61,4 +61,13 @@ std::size_t extension_start(const std::string& path)
     return dot != std::string::npos && (sep == std::string::npos || dot > sep) ? dot : std::string::npos;
 }
 
+std::optional<std::string> find_file(const std::string& name, const std::vector<std::string>& support)
+{
+    if (name.empty()) return std::nullopt;
+    if (has_directory(name)) return native_existing(name);
+    std::optional<std::string> found = find_in_dir(".", name);
+    for (std::size_t i = 0; !found && i < support.size(); ++i) found = find_in_dir(support[i], name);
+    return found;
+}
+
 }  // namespace cadhost

@@ -46,7 +46,7 @@ enum Kind : std::uint32_t {
 
 // Second word of a call: which ads_* operation.
 // ORDER OP: the host's table of calls (cadhost/session/calls.cpp, indexed by
-// the op) and its handlers' declarations (session.h) list them in this order.
+// the op) and its handlers' declarations (app_server.h) list them in this order.
 enum Op : std::uint32_t {
     op_defun,
     op_undef,
