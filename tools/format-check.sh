@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the C and C++ sources are formatted as .clang-format says:
 # every tracked source, or only the files given. Names each file that is
-# not and exits 1; --fix formats them in place instead.
+# not and exits 1; --fix formats them in place instead. The tree is kept as
+# Debian 12's clang-format (14) lays it out; another version may differ.
 #   tools/format-check.sh [--fix] [FILE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,4 +26,5 @@ for f in "${files[@]}"; do
     bad=1
   fi
 done
+[ $bad = 0 ] || echo "format-check: as $("$format" --version) lays them out" >&2
 exit $bad
