@@ -26,8 +26,8 @@ enum ExitCode { exit_ok = 0, exit_failed = 1, exit_usage = 2, exit_empty = 3, ex
 // How often the live line is drawn anew.
 constexpr int live_interval_ms = 200;
 constexpr char no_example_msg[] = "plt2dxf: no plot file named and the bundled example is missing\n";
-constexpr char failed_fmt[] = "[%zu/%zu] %s: FAILED: %s";
-constexpr char empty_fmt[] = "[%zu/%zu] %s: WARNING: no entity imported (%s)";
+constexpr char failed_fmt[] = "plt2dxf: [%zu/%zu] %s: FAILED: %s";
+constexpr char empty_fmt[] = "plt2dxf: [%zu/%zu] %s: WARNING: no entity imported (%s)";
 constexpr char done_fmt[] = "[%zu/%zu] %s -> %s%s%s: %ld entities";
 constexpr char kept_fmt[] = "    host folder kept: %s\n";
 constexpr char transcript_fmt[] = "plt2dxf: %s: the host's session:\n%s\n";
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     const std::vector<Job>& jobs = *planned;
 
     signals::install();
-    Report report(drawing_on_stdout(o));
+    Report report(drawing_on_stdout(o), o.quiet);
     auto started = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     std::vector<std::unique_ptr<RunningJob>> running;  // in the order they started

@@ -68,8 +68,8 @@ std::string progress_text(const Progress& p)
     return s;
 }
 
-Report::Report(bool drawing_on_stdout)
-    : out_(drawing_on_stdout ? stderr : stdout), live_(isatty(fileno(out_)) == 1)
+Report::Report(bool drawing_on_stdout, bool quiet)
+    : out_(drawing_on_stdout ? stderr : stdout), quiet_(quiet), live_(!quiet && isatty(fileno(out_)) == 1)
 {
 }
 
@@ -88,7 +88,7 @@ void Report::clear_status()
 
 void Report::file_line(const std::string& line)
 {
-    if (live_) return;
+    if (quiet_ || live_) return;
     std::fprintf(out_, "%s\n", line.c_str());
     std::fflush(out_);
 }
@@ -102,6 +102,7 @@ void Report::problem(const std::string& line)
 
 void Report::note(const std::string& text)
 {
+    if (quiet_) return;
     clear_status();
     std::fputs(text.c_str(), out_);
     std::fflush(out_);

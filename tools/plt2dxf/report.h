@@ -26,8 +26,9 @@ std::string progress_text(const Progress& p);
 class Report {
 public:
     // Progress goes to stdout, or to stderr when stdout carries the drawing;
-    // the live line only where that stream is a terminal.
-    explicit Report(bool drawing_on_stdout);
+    // the live line only where that stream is a terminal. Quiet, only
+    // problems and diagnostics are shown.
+    Report(bool drawing_on_stdout, bool quiet);
     ~Report();
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
@@ -49,6 +50,7 @@ private:
     void clear_status();
 
     std::FILE* out_;
+    bool quiet_;
     bool live_;
     std::string shown_;  // the live line now on the terminal, if any
 };

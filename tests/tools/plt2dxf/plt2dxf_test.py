@@ -133,7 +133,15 @@ class Plt2dxf(unittest.TestCase):
                            (["-o", "-", plot, plot], "-o - writes one drawing only"),
                            (["-o", "x.dxf", "-", "-"], "standard input (-) can be read once only"),
                            (["-"], "standard input (-) is read alone, with -o"),
-                           (["-o", self.dir.name, "-", plot], "standard input (-) is read alone")]:
+                           (["-o", self.dir.name, "-", plot], "standard input (-) is read alone"),
+                           (["--freehand", "101", plot], "from 0 to 100"), (["--freehand=-1", plot], "from 0 to 100"),
+                           (["--pre", "a.png", plot], "ambiguous option --pre (--preview, --preview-only"),
+                           (["-qx", plot], "unknown option -x"), (["--keep=1", plot], "--keep takes no value"),
+                           (["--preview-only", "-o", "a.dxf", plot], "--preview-only writes no drawing"),
+                           (["--monochrome", plot], "need --preview or --preview-only"),
+                           (["--preview-size", "0x10", "--preview", "a.png", plot], "each from 1 to 8192, not 0x10"),
+                           (["--preview-size=9000x10", "--preview", "a.png", plot], "not 9000x10"),
+                           (["--background", "grey", "--preview", "a.png", plot], "white or black, not grey")]:
             r = run(*args, tmp=self.tmp)
             self.assertEqual(r.returncode, 2, args)
             self.assertIn(text, r.stderr, args)
@@ -198,7 +206,7 @@ class Plt2dxf(unittest.TestCase):
         self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
         self.assertEqual(summary(os.path.join(self.dir.name, "good.dxf"))["entities_by_type"], {"LINE": 1})
         for plot, text in cases:
-            self.assertRegex(r.stderr, r"(?m)^\[\d/\d\] %s: FAILED: %s$" % (plot.replace("\\", "\\\\"), text), plot)
+            self.assertRegex(r.stderr, r"(?m)^plt2dxf: \[\d/\d\] %s: FAILED: %s$" % (plot.replace("\\", "\\\\"), text), plot)
         self.assertEqual(len(r.stderr.splitlines()), len(cases), "one line per failure: " + r.stderr)
         self.assertIn("good.plt -> ", r.stdout)
         self.assertNotIn("FAILED", r.stdout)
@@ -209,6 +217,9 @@ class Plt2dxf(unittest.TestCase):
         self.assertEqual(os.stat(old).st_mode & 0o777, 0o640)
         self.assertEqual([n for n in os.listdir(self.dir.name) if n.startswith(".")], [], "a drawing's file left")
         self.assertEqual(os.listdir(self.tmp), [], "working folders left behind")
+        # quiet: the same failures, nothing else
+        q = run("-q", *plots, tmp=self.tmp)
+        self.assertEqual((q.returncode, q.stdout, q.stderr), (1, "", r.stderr))
 
     def test_failed_save_names_the_output_and_keeps_the_old_file(self):
         # the host may write at most 6 MiB (its channel to the importer is a
@@ -304,6 +315,14 @@ class Plt2dxf(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Einfuegepunkt : 0.1,1e+300\n", r.stderr)
         self.assertEqual(summary(dxf)["extents"], [[0.1, 1e300], [10.1, 1e300]])
+        # the GNU forms: a bundle with a value, -oFILE, '=' after an abbreviation,
+        # and '--' before a plot whose name begins with '-'
+        dashed = self.plot("-dashed.plt", b"SP1;PA0,0;PD400,0;")
+        r = subprocess.run([PLT2DXF, "-qj2", "-o" + dxf, "--free=0", "--min=1", "--", "-dashed.plt"],
+                           capture_output=True, text=True, cwd=self.dir.name, env=dict(os.environ, TMPDIR=self.tmp))
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, "", ""))
+        self.assertEqual(summary(dxf)["entities_by_type"], {"LINE": 2})
+        self.assertTrue(os.path.exists(dashed))
 
     def test_true_scale_maps_user_units(self):
         # a user unit of 80 x 40 plotter units with the option, a plotter unit without
