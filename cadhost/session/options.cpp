@@ -21,6 +21,11 @@ const char* const usage_text =
     "                           it (for a caller that made the file and moves it)\n"
     "  --preview OUT.png        write a picture (.png, .svg or .pdf) when the session ends\n"
     "  --preview-into FILE.png  as --preview, into an existing file as --save-into does\n"
+    "  --preview-size WxH       pictures fit in W x H pixels (PNG) or points (SVG, PDF),\n"
+    "                           each 1 to 8192 (default 1600 pixels, 842 points)\n"
+    "  --background white|black the pictures' page (default white); colours too close to\n"
+    "                           it are drawn darker or lighter, to a contrast of 3:1\n"
+    "  --monochrome             pictures in black on white (white on black)\n"
     "  --dump OUT.json          write the drawing's JSON listing when the session ends\n"
     "  --drive A=DIR            map drive letter A: to DIR for the applications (repeatable)\n"
     "  --support DIR            look for files in DIR after the current directory (repeatable)\n"
@@ -59,7 +64,7 @@ constexpr char bad_dxf_version_msg[] = "--dxf-version is R12 or R2000, not ";
 enum Key {
     key_open = 256, key_load, key_script, key_save, key_save_into, key_preview, key_preview_into, key_dump,
     key_drive, key_support, key_cwd, key_set, key_transcript, key_dxf_version, key_app_timeout,
-    key_refuse_defun, key_summary, key_version
+    key_refuse_defun, key_summary, key_version, key_preview_size, key_background, key_monochrome
 };
 
 constexpr option long_options[] = {
@@ -70,6 +75,9 @@ constexpr option long_options[] = {
     {"save-into", required_argument, nullptr, key_save_into},
     {"preview", required_argument, nullptr, key_preview},
     {"preview-into", required_argument, nullptr, key_preview_into},
+    {"preview-size", required_argument, nullptr, key_preview_size},
+    {"background", required_argument, nullptr, key_background},
+    {"monochrome", no_argument, nullptr, key_monochrome},
     {"dump", required_argument, nullptr, key_dump},
     {"drive", required_argument, nullptr, key_drive},
     {"support", required_argument, nullptr, key_support},
@@ -116,6 +124,25 @@ bool take_option(int key, const std::string& value, Options& o, std::string& err
         o.preview = value;
         o.preview_into = key == key_preview_into;
         break;
+    case key_preview_size: {
+        auto size = preview::parse_size(value);
+        if (!size) {
+            error = preview::bad_size_msg + value;
+            return false;
+        }
+        o.preview_style.size = size;
+        break;
+    }
+    case key_background: {
+        auto black = preview::parse_background(value);
+        if (!black) {
+            error = preview::bad_background_msg + value;
+            return false;
+        }
+        o.preview_style.black = *black;
+        break;
+    }
+    case key_monochrome: o.preview_style.monochrome = true; break;
     case key_dump: o.dump = value; break;
     case key_summary: o.summary = value; break;
     case key_cwd: o.cwd = value; break;
@@ -164,7 +191,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
 {
     std::vector<std::string> operands;
     auto take = [&o](int key, const char* value, const std::string& name, std::string& why) {
-        if (!value && key != 'h' && key != key_version) {
+        if (!value && key != 'h' && key != key_version && key != key_monochrome) {
             why = option_msg + name + needs_value_msg;
             return false;
         }

@@ -200,7 +200,7 @@ std::optional<Installation> find_installation()
 
 RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) : job_(std::move(job))
 {
-    drawing_ = replacement_for(job_.dxf);
+    if (!job_.dxf.empty()) drawing_ = replacement_for(job_.dxf);
     if (drawing_ && drawing_->error()) {
         start_error_ = write_failure(job_.dxf, drawing_->error());
         return;
@@ -261,13 +261,20 @@ void RunningJob::start_host(const Installation& inst, const Options& opts)
 {
     std::vector<std::string> args = {inst.cadhost, "--cwd", work_, "--support", inst.host_dir, "--drive", inst.host_drive,
                                      "--script", work_ + "/import.scr", "--transcript", work_ + "/transcript.txt",
-                                     drawing_ ? "--save-into" : "--save",
-                                     drawing_ ? drawing_->temp_path() : (fs::path(work_) / drawing_name).string(),
                                      "--summary", work_ + "/summary.txt",
                                      "--app-timeout", exact_number(opts.hang_limit)};
+    if (!job_.dxf.empty()) {
+        args.push_back(drawing_ ? "--save-into" : "--save");
+        args.push_back(drawing_ ? drawing_->temp_path() : (fs::path(work_) / drawing_name).string());
+    }
     if (job_.preview) {
         args.push_back(preview_ ? "--preview-into" : "--preview");
         args.push_back(preview_ ? preview_->temp_path() : preview_in(work_, *job_.preview));
+        const cadhost::preview::Style& style = opts.preview_style;
+        if (style.size)
+            args.push_back("--preview-size=" + std::to_string(style.size->first) + "x" + std::to_string(style.size->second));
+        if (style.black) args.push_back("--background=black");
+        if (style.monochrome) args.push_back("--monochrome");
     }
     pid_t parent = getpid();
     pid_ = fork();
@@ -348,7 +355,8 @@ JobResult RunningJob::finish(int wait_status)
             r.message = host_status_msg + std::to_string(WEXITSTATUS(wait_status)) + see_verbose;
         return r;
     }
-    r.message = drawing_ ? put_in_place(*drawing_, job_.dxf) : deliver((fs::path(work_) / drawing_name).string(), job_.dxf);
+    if (!job_.dxf.empty())
+        r.message = drawing_ ? put_in_place(*drawing_, job_.dxf) : deliver((fs::path(work_) / drawing_name).string(), job_.dxf);
     if (r.message.empty() && job_.preview)
         r.message = preview_ ? put_in_place(*preview_, *job_.preview) : deliver(preview_in(work_, *job_.preview), *job_.preview);
     r.ok = r.message.empty();

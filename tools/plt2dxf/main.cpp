@@ -28,7 +28,8 @@ constexpr int live_interval_ms = 200;
 constexpr char no_example_msg[] = "plt2dxf: no plot file named and the bundled example is missing\n";
 constexpr char failed_fmt[] = "plt2dxf: [%zu/%zu] %s: FAILED: %s";
 constexpr char empty_fmt[] = "plt2dxf: [%zu/%zu] %s: WARNING: no entity imported (%s)";
-constexpr char done_fmt[] = "[%zu/%zu] %s -> %s%s%s: %ld entities";
+constexpr char done_fmt[] = "[%zu/%zu] %s -> %s: %ld entities";
+constexpr char outputs_separator[] = ", ";
 constexpr char kept_fmt[] = "    host folder kept: %s\n";
 constexpr char transcript_fmt[] = "plt2dxf: %s: the host's session:\n%s\n";
 constexpr char summary_fmt[] = "%zu file%s, %ld entities, %.2f s%s%s\n";
@@ -44,6 +45,14 @@ std::string format(const char* fmt, Args... args)
     std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
     std::snprintf(s.data(), s.size() + 1, fmt, args...);
     return s;
+}
+
+// The files a job writes, as its line names them.
+std::string outputs_of(const Job& j)
+{
+    std::string shown = j.dxf.empty() ? std::string() : shown_output(j.dxf);
+    if (j.preview) shown += (shown.empty() ? "" : outputs_separator) + *j.preview;
+    return shown;
 }
 
 struct Tally {
@@ -64,10 +73,9 @@ void record(Report& report, Tally& t, std::size_t files, const Job& j, const Job
         report.problem(format(failed_fmt, t.done, files, plot.c_str(), r.message.c_str()));
     } else if (r.entities == 0) {
         ++t.empty;
-        report.problem(format(empty_fmt, t.done, files, plot.c_str(), shown_output(j.dxf).c_str()));
+        report.problem(format(empty_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str()));
     } else {
-        report.file_line(format(done_fmt, t.done, files, plot.c_str(), shown_output(j.dxf).c_str(),
-                                j.preview ? ", " : "", j.preview ? j.preview->c_str() : "", r.entities));
+        report.file_line(format(done_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str(), r.entities));
     }
 }
 

@@ -158,10 +158,10 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
             if (batch || fs::is_directory(*given)) return (fs::path(*given) / stem).string() + ext;
             return *given;
         };
-        j.dxf = place(o.output, ".dxf");
-        if (o.preview) j.preview = place(o.preview, ".png");
+        if (!o.preview_only) j.dxf = place(o.output, ".dxf");
+        if (o.preview || o.preview_only) j.preview = place(o.preview, ".png");
         for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr}) {
-            if (!out || *out == standard_stream || !j.refused.empty()) continue;
+            if (!out || out->empty() || *out == standard_stream || !j.refused.empty()) continue;
             std::string why = unwritable(*out);
             if (why.empty()) continue;
             bool given = (out == &j.dxf ? o.output : o.preview).has_value();
@@ -180,7 +180,7 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
         const Job& j = jobs[i];
         if (!j.refused.empty()) continue;
         for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr}) {
-            if (!out) continue;
+            if (!out || out->empty()) continue;
             std::optional<FileKey> key = key_of_output(*out);
             if (!key) continue;
             if (auto p = plots.find(*key); p != plots.end()) {

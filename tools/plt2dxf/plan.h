@@ -16,7 +16,7 @@ inline constexpr char cannot_write[] = "cannot write ";
 
 struct Job {
     std::string plot;  // as the user gave it, or "-"
-    std::string dxf;   // where the drawing goes, or "-"
+    std::string dxf;   // where the drawing goes, or "-"; empty for --preview-only
     std::optional<std::string> preview;
     std::string refused;      // why the plot cannot be imported; empty when it can
     std::uintmax_t size = 0;  // of the plot, when known

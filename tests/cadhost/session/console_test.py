@@ -238,7 +238,7 @@ class Scripts(unittest.TestCase):
             (["--dxf-version", "R14"], "cadhost: --dxf-version is R12 or R2000, not R14"),
             (["stray"], "cadhost: unknown argument stray"),
             (["--dxf=R14"], "cadhost: --dxf-version is R12 or R2000, not R14"),
-            (["--pre", "x.png"], "cadhost: ambiguous option --pre (--preview, --preview-into)"),
+            (["--pre", "x.png"], "cadhost: ambiguous option --pre (--preview, --preview-into, --preview-size)"),
             (["--help=yes"], "cadhost: option --help takes no value"),
             (["-hx"], "cadhost: unknown option -x"),
             (["--bogus=1"], "cadhost: unknown option --bogus"),

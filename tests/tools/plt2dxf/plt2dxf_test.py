@@ -458,6 +458,30 @@ class Plt2dxf(unittest.TestCase):
         self.assertRegex(text, r"(\r\x1b\[K|\n)2 files, 1 entities, [\d.]+ s")  # the summary replaces the live line
         self.assertEqual(os.listdir(self.tmp), [])
 
+    def test_preview_options(self):
+        # a plot twice as wide as high, in yellow: the picture alone, fitted to the box
+        plot = self.plot("wide.plt", b"SP2;PA0,0;PD8000,0,8000,4000,0,4000,0,0;")
+        for args, picture, size in [(["--preview-only"], "wide.png", (1600, 880)),
+                                    (["--preview-only", "--preview-size=300x300", "--background", "black"], "wide.png",
+                                     (300, 165)),
+                                    (["--preview", "w.svg", "--preview-size", "100x400", "--mono"], "w.svg", None)]:
+            for name in ("wide.dxf", "wide.png", "w.svg"):
+                if os.path.exists(os.path.join(self.dir.name, name)):
+                    os.remove(os.path.join(self.dir.name, name))
+            r = subprocess.run([PLT2DXF, *args, "wide.plt"], capture_output=True, text=True, cwd=self.dir.name,
+                               env=dict(os.environ, TMPDIR=self.tmp))
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            self.assertIn("wide.plt -> %s%s: 4 entities" % ("wide.dxf, " if "--preview" in args else "", picture),
+                          r.stdout)
+            self.assertEqual(os.path.exists(os.path.join(self.dir.name, "wide.dxf")), "--preview" in args, args)
+            with open(os.path.join(self.dir.name, picture), "rb") as f:
+                data = f.read()
+            if size:
+                self.assertEqual((int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")), size, args)
+            else:  # points for SVG; everything in black
+                self.assertIn(b'width="100pt" height="55pt"', data)
+                self.assertIn(b"stroke:rgb(0%,0%,0%)", data)
+
     def test_empty_plot_alone_is_exit_3(self):
         r = run(self.plot("nothing.plt", b"IN;"), tmp=self.tmp)
         self.assertEqual(r.returncode, 3, r.stdout)
