@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "content.h"
 #include "deliver.h"
 #include "file_offset.h"
 #include "signals.h"
@@ -45,6 +46,7 @@ constexpr char host_signal_msg[] = "the host was ended by signal ";
 constexpr char see_verbose[] = " (--verbose shows its messages)";
 constexpr char cannot_read_stdin[] = "cannot read standard input: ";
 constexpr char cannot_store_stdin[] = "cannot store it in ";
+constexpr char cannot_make_folder_msg[] = "cannot make the folder ";
 constexpr char no_work_folder_msg[] = "cannot make a working folder";
 constexpr char work_folder_failed_msg[] = "cannot prepare the working folder: ";
 constexpr char no_script_msg[] = "cannot write the import script in the working folder: ";
@@ -200,6 +202,18 @@ std::optional<Installation> find_installation()
 
 RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) : job_(std::move(job))
 {
+    if (job_.make_folders) {
+        for (const std::string* out : {&job_.dxf, job_.preview ? &*job_.preview : nullptr}) {
+            if (!out || out->empty()) continue;
+            fs::path folder = fs::path(*out).parent_path();
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+            if (ec) {
+                start_error_ = cannot_make_folder_msg + folder.string() + ": " + ec.message();
+                return;
+            }
+        }
+    }
     if (!job_.dxf.empty()) drawing_ = replacement_for(job_.dxf);
     if (drawing_ && drawing_->error()) {
         start_error_ = write_failure(job_.dxf, drawing_->error());
@@ -227,6 +241,8 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
         return;
     }
     if (job_.plot == standard_stream) start_error_ = read_standard_input();
+    if (start_error_.empty() && job_.plot == standard_stream && content_of(link.string()) != Content::plot)
+        start_error_ = not_a_plot_msg;
     if (!start_error_.empty()) return;
     struct stat st;
     if (stat(link.c_str(), &st) == 0) {

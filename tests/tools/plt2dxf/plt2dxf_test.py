@@ -181,9 +181,18 @@ class Plt2dxf(unittest.TestCase):
                             "would both be written to out/a.dxf")]:
             r = subprocess.run([PLT2DXF, *args], capture_output=True, text=True, cwd=self.dir.name,
                                env=dict(os.environ, TMPDIR=self.tmp))
-            self.assertEqual(r.returncode, 2, args)
+            self.assertEqual(r.returncode, 1, args)
             self.assertIn(text, r.stderr, args)
             self.assertEqual(snapshot(self.dir.name), before, args)
+        # only the colliding plots are refused, each named; the others are imported
+        r = subprocess.run([PLT2DXF, "a.plt", "a.hpgl", "v.plt", "w.dxf"], capture_output=True, text=True,
+                           cwd=self.dir.name, env=dict(os.environ, TMPDIR=self.tmp))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stderr.splitlines(), [
+            "plt2dxf: [1/4] a.plt: FAILED: a.plt and a.hpgl would both be written to a.dxf",
+            "plt2dxf: [2/4] a.hpgl: FAILED: a.plt and a.hpgl would both be written to a.dxf",
+            "plt2dxf: [4/4] w.dxf: FAILED: w.dxf is the plot w.dxf: it would be replaced"])
+        self.assertEqual(summary(os.path.join(self.dir.name, "v.dxf"))["entities_by_type"], {"LINE": 1})
 
     def test_bad_inputs_do_not_stop_the_batch(self):
         good = self.plot("good.plt", b"PA0,0;PD400,0;")
@@ -196,7 +205,11 @@ class Plt2dxf(unittest.TestCase):
         old = self.plot("broken.dxf", b"an older drawing")
         os.chmod(old, 0o640)
         plots = [missing, folder, broken, good]
-        cases = [(missing, "no such file"), (folder, "is a directory"), (broken, "Keine HPGL/HPGL II - Datei !")]
+        readme = self.plot("README", b"# Plots\n\nIN;SP1; begins a plot.\n")
+        noise = self.plot("noise.plt", bytes(range(256)) * 4)
+        plots += [readme, noise]
+        cases = [(missing, "no such file"), (folder, "no plot file in this folder"),
+                 (broken, "Keine HPGL/HPGL II - Datei !"), (readme, "not a plot file"), (noise, "not a plot file")]
         if os.geteuid() != 0:  # root reads any file
             locked = self.plot("locked.plt", b"PA0,0;PD400,0;")
             os.chmod(locked, 0)
@@ -212,6 +225,7 @@ class Plt2dxf(unittest.TestCase):
         self.assertNotIn("FAILED", r.stdout)
         self.assertIn("%d files, 1 entities" % len(plots), r.stdout)
         self.assertFalse(os.path.exists(os.path.join(self.dir.name, "missing.dxf")))
+        self.assertFalse(os.path.exists(os.path.join(self.dir.name, "noise.dxf")))
         with open(old, "rb") as f:
             self.assertEqual(f.read(), b"an older drawing")
         self.assertEqual(os.stat(old).st_mode & 0o777, 0o640)
@@ -352,7 +366,7 @@ class Plt2dxf(unittest.TestCase):
 
     def test_lost_importer_is_a_failed_import(self):
         # a plot of zeros keeps the importer reading without a call for a while
-        plot = self.plot("zeros.plt", b"")
+        plot = self.plot("zeros.plt", b"IN;")
         os.truncate(plot, 400 * 1024 * 1024)
         for args, lose, text in [([], signal.SIGKILL, "Application tarvok ended unexpectedly"),
                                  (["--hang-limit", "0.3"], None, "Application tarvok does not respond and was stopped")]:
@@ -379,7 +393,7 @@ class Plt2dxf(unittest.TestCase):
     def test_stop_on_a_batch(self):
         # the first plot is done when the stop comes, the second is being read
         good = self.plot("good.plt", b"PA0,0;PD400,0;")
-        zeros = self.plot("zeros.plt", b"")
+        zeros = self.plot("zeros.plt", b"IN;")
         os.truncate(zeros, 400 * 1024 * 1024)
         for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             for name in ("good.dxf", "zeros.dxf"):
@@ -402,7 +416,7 @@ class Plt2dxf(unittest.TestCase):
                                        for p in below), "hosts or importers still run")
 
     def test_host_inherits_only_its_standard_streams(self):
-        zeros = self.plot("zeros.plt", b"")
+        zeros = self.plot("zeros.plt", b"IN;")
         os.truncate(zeros, 400 * 1024 * 1024)
         front = subprocess.Popen([PLT2DXF, zeros], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                  text=True, env=dict(os.environ, TMPDIR=self.tmp))
@@ -425,7 +439,7 @@ class Plt2dxf(unittest.TestCase):
     def test_ctrl_c_typed_at_the_terminal(self):
         # the terminal sends SIGINT to the foreground group: plt2dxf alone, which
         # then stops its hosts
-        zeros = self.plot("zeros.plt", b"")
+        zeros = self.plot("zeros.plt", b"IN;")
         os.truncate(zeros, 400 * 1024 * 1024)
         pid, fd = pty.fork()
         if pid == 0:
@@ -443,7 +457,7 @@ class Plt2dxf(unittest.TestCase):
 
     def test_progress_line_on_a_terminal(self):
         good = self.plot("good.plt", b"PA0,0;PD400,0;")
-        zeros = self.plot("zeros.plt", b"")
+        zeros = self.plot("zeros.plt", b"IN;")
         os.truncate(zeros, 100 * 1024 * 1024)  # read for a second or so: some live lines
         pid, fd = pty.fork()
         if pid == 0:
@@ -457,6 +471,57 @@ class Plt2dxf(unittest.TestCase):
         self.assertNotIn("good.plt -> ", text, "a scroll of lines on a terminal")
         self.assertRegex(text, r"(\r\x1b\[K|\n)2 files, 1 entities, [\d.]+ s")  # the summary replaces the live line
         self.assertEqual(os.listdir(self.tmp), [])
+
+    def test_folders_by_content_mirrored(self):
+        # plots known by content whatever their names, the rest reported; an
+        # ELF binary, JSON and random bytes among them
+        line = b"IN;SP1;PA0,0;PD400,0;"
+        for name, data in [("plots/a.plt", line), ("plots/README.md", b"# Plots\n"), ("plots/sub/b.HPGL", line),
+                           ("plots/sub/no extension", b"\x03IN;PA0,0;PD0,400;"), ("plots/sub/x.json", b'{"a": 1}'),
+                           ("plots/sub/deep/c.pcl", b"\x1bE\x1b%0BIN;PA0,0;PD0,400;"),
+                           ("plots/sub/deep/noise", os.urandom(4096))]:
+            os.makedirs(os.path.dirname(os.path.join(self.dir.name, name)), exist_ok=True)
+            self.plot(name, data)
+        with open("/bin/true", "rb") as f:
+            self.plot("plots/sub/true", f.read())
+        os.mkdir(os.path.join(self.dir.name, "out"))
+
+        def plt2dxf(*args):
+            return subprocess.run([PLT2DXF, *args], capture_output=True, text=True, cwd=self.dir.name,
+                                  env=dict(os.environ, TMPDIR=self.tmp))
+        r = plt2dxf("plots")  # without -r the subfolders stay out
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stderr, "plt2dxf: [1/2] plots/README.md: FAILED: not a plot file\n")
+        self.assertIn("[2/2] plots/a.plt -> plots/a.dxf: 1 entities", r.stdout)
+        os.remove(os.path.join(self.dir.name, "plots", "a.dxf"))
+
+        r = plt2dxf("-r", "-j", "3", "-o", "out", "--preview", "out", "plots")
+        self.assertEqual(r.returncode, 1, r.stderr)
+        refused = sorted(line.split("] ")[1] for line in r.stderr.splitlines())
+        self.assertEqual(refused, ["plots/README.md: FAILED: not a plot file",
+                                   "plots/sub/deep/noise: FAILED: not a plot file",
+                                   "plots/sub/true: FAILED: not a plot file",
+                                   "plots/sub/x.json: FAILED: not a plot file"])
+        made = sorted(os.path.relpath(os.path.join(d, n), self.dir.name)
+                      for d, _, names in os.walk(os.path.join(self.dir.name, "out")) for n in names)
+        self.assertEqual(made, ["out/a.dxf", "out/a.png", "out/sub/b.dxf", "out/sub/b.png", "out/sub/deep/c.dxf",
+                                "out/sub/deep/c.png", "out/sub/no extension.dxf", "out/sub/no extension.png"])
+        self.assertEqual(summary(os.path.join(self.dir.name, "out/sub/deep/c.dxf"))["entities_by_type"], {"LINE": 1})
+
+        # beside the plots, twice: the drawings of the first run are no plots of the second
+        for _ in range(2):
+            r = plt2dxf("-rq", "plots")
+            self.assertEqual((r.returncode, r.stdout, len(r.stderr.splitlines())), (1, "", 4), r.stderr)
+        self.assertTrue(os.path.exists(os.path.join(self.dir.name, "plots/sub/deep/c.dxf")))
+        # a folder's plots that would collide are refused, the others imported
+        self.plot("plots/sub/b.plt", line)
+        r = plt2dxf("-r", "-o", "out", "plots")
+        self.assertIn("plots/sub/b.HPGL and plots/sub/b.plt would both be written to out/sub/b.dxf", r.stderr)
+        self.assertEqual(len([n for n in r.stderr.splitlines() if "would both" in n]), 2, r.stderr)
+        self.assertIn("plots/sub/deep/c.pcl -> out/sub/deep/c.dxf", r.stdout)
+        r = plt2dxf("-o", "-", "plots")
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("with several plots or a folder, -o and --preview name existing directories", r.stderr)
 
     def test_preview_options(self):
         # a plot twice as wide as high, in yellow: the picture alone, fitted to the box
