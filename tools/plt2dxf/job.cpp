@@ -322,9 +322,24 @@ RunningJob::~RunningJob()
     }
 }
 
-std::uintmax_t RunningJob::plot_read() const
+RunningJob::Stand RunningJob::stand()
 {
-    return pid_ > 0 && plot_ino_ ? read_offset(pid_, plot_dev_, plot_ino_) : 0;
+    if (pid_ <= 0 || !plot_ino_ || stand_.saving) return stand_;
+    std::optional<std::uintmax_t> at = read_offset(pid_, plot_dev_, plot_ino_);
+    if (at) {
+        plot_opened_ = true;
+        stand_.read = std::max(stand_.read, std::min(*at, job_.size));
+    }
+    // The host writes its outputs into the files it was given.
+    auto begun = [](const fs::path& output) {
+        std::error_code ec;
+        std::uintmax_t size = fs::file_size(output, ec);
+        return !ec && size > 0;
+    };
+    bool writing = (!job_.dxf.empty() && begun(drawing_ ? fs::path(drawing_->temp_path()) : fs::path(work_) / drawing_name)) ||
+                   (job_.preview && begun(preview_ ? fs::path(preview_->temp_path()) : fs::path(preview_in(work_, *job_.preview))));
+    if ((plot_opened_ && !at) || writing) stand_ = {job_.size, true};
+    return stand_;
 }
 
 void RunningJob::stop()

@@ -80,7 +80,7 @@ void record(Report& report, Tally& t, std::size_t files, const Job& j, const Job
 }
 
 Progress progress_of(const Tally& t, std::size_t files, std::uintmax_t bytes_all, double seconds,
-                     const std::vector<std::unique_ptr<RunningJob>>& running)
+                     std::vector<std::unique_ptr<RunningJob>>& running)
 {
     Progress p;
     p.done = t.done;
@@ -90,11 +90,12 @@ Progress progress_of(const Tally& t, std::size_t files, std::uintmax_t bytes_all
     p.bytes_all = bytes_all;
     p.bytes_done = t.bytes_done;
     for (const auto& job : running) {
-        std::uintmax_t read = std::min(job->plot_read(), job->plot_size());
-        p.bytes_done += read;
+        RunningJob::Stand stand = job->stand();
+        p.bytes_done += stand.read;
         if (p.current.empty() && job->plot_size() > 0) {
             p.current = shown_name(job->job());
-            p.current_percent = static_cast<int>(read * 100 / job->plot_size());
+            p.current_percent = static_cast<int>(stand.read * 100 / job->plot_size());
+            p.current_saving = stand.saving;
         }
     }
     return p;
@@ -148,6 +149,7 @@ int main(int argc, char** argv)
     std::uintmax_t bytes_all = 0;
     for (const Job& j : jobs) bytes_all += j.size;
     Tally t;
+    RestEstimate rest;
     while (t.done < jobs.size() && !signals::stop_requested()) {
         while (next < jobs.size() && running.size() < static_cast<std::size_t>(o.jobs) && !signals::stop_requested()) {
             const Job& j = jobs[next++];
@@ -177,8 +179,10 @@ int main(int argc, char** argv)
             if (o.keep_work) report.note(format(kept_fmt, job.keep().c_str()));
             running.erase(it);
         }
-        if (t.done < jobs.size())
-            report.status(progress_text(progress_of(t, jobs.size(), bytes_all, elapsed(), running)));
+        if (t.done < jobs.size()) {
+            Progress p = progress_of(t, jobs.size(), bytes_all, elapsed(), running);
+            report.status(progress_text(p, rest.next(p)));
+        }
     }
     if (signals::stop_requested()) {
         stop_all(running);

@@ -8,6 +8,7 @@ a batch, the progress line on a terminal, and no stray files.
 import json
 import os
 import pty
+import re
 import resource
 import select
 import signal
@@ -457,19 +458,30 @@ class Plt2dxf(unittest.TestCase):
 
     def test_progress_line_on_a_terminal(self):
         good = self.plot("good.plt", b"PA0,0;PD400,0;")
-        zeros = self.plot("zeros.plt", b"IN;")
-        os.truncate(zeros, 100 * 1024 * 1024)  # read for a second or so: some live lines
+        # 16,000 lines, then zeros read for a second or so (some live lines),
+        # then the preview of the lines, drawn for a second or so while the host saves
+        lines = self.plot("lines.plt", b"IN;PA0,0;" + b"".join(b"PD%d,0;PU0,%d;" % (i, i) for i in range(16000)))
+        os.truncate(lines, 100 * 1024 * 1024)
+        out = os.path.join(self.dir.name, "out")
+        os.mkdir(out)
         pid, fd = pty.fork()
         if pid == 0:
             os.environ["TMPDIR"] = self.tmp
-            os.execv(PLT2DXF, [PLT2DXF, good, zeros])
+            os.execv(PLT2DXF, [PLT2DXF, "-o", out, "--preview", out, good, lines])
         shown = read_terminal(fd)
         os.waitpid(pid, 0)
         text = shown.decode("utf-8", "replace")
         self.assertRegex(text, r"\r\x1b\[K1/2 files, 1 entities, \d+:\d\d")  # minutes:seconds, however slow the machine
-        self.assertRegex(text, r"zeros\.plt \d+%")
-        self.assertNotIn("good.plt -> ", text, "a scroll of lines on a terminal")
-        self.assertRegex(text, r"(\r\x1b\[K|\n)2 files, 1 entities, [\d.]+ s")  # the summary replaces the live line
+        # the finished plot's line stands above the live line, which goes on below it
+        self.assertRegex(text, r"\[1/2\] \S*good\.plt -> \S*good\.dxf, \S*good\.png: 1 entities\r\n\r\x1b\[K1/2 files")
+        # the share read only grows, and the save is a phase of its own
+        stands = re.findall(r"lines\.plt (\d+%|saving)", text)
+        read = [int(x[:-1]) for x in stands if x != "saving"]
+        self.assertTrue(read, text)
+        self.assertEqual(read, sorted(read), "the share read fell back")
+        self.assertIn("saving", stands, text)
+        self.assertNotIn("%", "".join(stands[stands.index("saving"):]), "a share read after the save began")
+        self.assertRegex(text, r"(\r\x1b\[K|\n)2 files, 16001 entities, [\d.]+ s")  # the summary replaces the live line
         self.assertEqual(os.listdir(self.tmp), [])
 
     def test_folders_by_content_mirrored(self):
