@@ -9,8 +9,9 @@
 namespace plt2dxf {
 namespace {
 
-// Enough for a PJL job header before the plot.
-constexpr std::size_t head_size = 64 * 1024;
+// Enough for a PJL job header before the plot; a folder of thousands of
+// files is read this much of each before the first import.
+constexpr std::size_t head_size = 16 * 1024;
 // Instructions that must begin a file, one after the other, for it to be a plot.
 constexpr int instructions_to_see = 2;
 constexpr char escape = '\033';

@@ -281,11 +281,11 @@ void RunningJob::start_host(const Installation& inst, const Options& opts)
                                      "--app-timeout", exact_number(opts.hang_limit)};
     if (!job_.dxf.empty()) {
         args.push_back(drawing_ ? "--save-into" : "--save");
-        args.push_back(drawing_ ? drawing_->temp_path() : (fs::path(work_) / drawing_name).string());
+        args.push_back(drawing_file());
     }
     if (job_.preview) {
         args.push_back(preview_ ? "--preview-into" : "--preview");
-        args.push_back(preview_ ? preview_->temp_path() : preview_in(work_, *job_.preview));
+        args.push_back(preview_file());
         const cadhost::preview::Style& style = opts.preview_style;
         if (style.size)
             args.push_back("--preview-size=" + std::to_string(style.size->first) + "x" + std::to_string(style.size->second));
@@ -336,10 +336,19 @@ RunningJob::Stand RunningJob::stand()
         std::uintmax_t size = fs::file_size(output, ec);
         return !ec && size > 0;
     };
-    bool writing = (!job_.dxf.empty() && begun(drawing_ ? fs::path(drawing_->temp_path()) : fs::path(work_) / drawing_name)) ||
-                   (job_.preview && begun(preview_ ? fs::path(preview_->temp_path()) : fs::path(preview_in(work_, *job_.preview))));
+    bool writing = (!job_.dxf.empty() && begun(drawing_file())) || (job_.preview && begun(preview_file()));
     if ((plot_opened_ && !at) || writing) stand_ = {job_.size, true};
     return stand_;
+}
+
+std::string RunningJob::drawing_file() const
+{
+    return drawing_ ? drawing_->temp_path() : (fs::path(work_) / drawing_name).string();
+}
+
+std::string RunningJob::preview_file() const
+{
+    return preview_ ? preview_->temp_path() : preview_in(work_, *job_.preview);
 }
 
 void RunningJob::stop()
@@ -386,10 +395,9 @@ JobResult RunningJob::finish(int wait_status)
             r.message = host_status_msg + std::to_string(WEXITSTATUS(wait_status)) + see_verbose;
         return r;
     }
-    if (!job_.dxf.empty())
-        r.message = drawing_ ? put_in_place(*drawing_, job_.dxf) : deliver((fs::path(work_) / drawing_name).string(), job_.dxf);
+    if (!job_.dxf.empty()) r.message = drawing_ ? put_in_place(*drawing_, job_.dxf) : deliver(drawing_file(), job_.dxf);
     if (r.message.empty() && job_.preview)
-        r.message = preview_ ? put_in_place(*preview_, *job_.preview) : deliver(preview_in(work_, *job_.preview), *job_.preview);
+        r.message = preview_ ? put_in_place(*preview_, *job_.preview) : deliver(preview_file(), *job_.preview);
     r.ok = r.message.empty();
     return r;
 }

@@ -74,6 +74,10 @@ private:
     // Copies the plot from standard input into the job's folder; empty or why not.
     std::string read_standard_input();
     void start_host(const Installation& inst, const Options& opts);
+    // Where the host writes the drawing and the preview: the files beside
+    // the outputs, or in the job's folder for those copied there.
+    std::string drawing_file() const;
+    std::string preview_file() const;
 
     Job job_;
     std::string work_;

@@ -99,8 +99,8 @@ std::string check_plot(const std::string& plot, std::optional<FileKey>& key, std
     return {};
 }
 
-// A plot to plan: a file named on the command line, or found in a folder
-// named there (below `folder`, at `inside`), or why a folder gave none.
+// A plot to plan: a file named on the command line or found in a folder
+// named there, or a folder that gave none and why.
 struct Found {
     std::string plot;
     fs::path inside;  // the plot's folder below the named folder
