@@ -243,8 +243,10 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
             if (j.make_folders && !fs::exists(fs::path(*out).parent_path(), ec)) continue;  // made when the job starts
             std::string why = unwritable(*out);
             if (why.empty()) continue;
+            // A folder named by -o or --preview is a usage error; one of its
+            // subfolders that mirrors a plot's is that plot's failure.
             bool given = (out == &j.dxf ? o.output : o.preview).has_value();
-            if (given) {
+            if (given && !j.make_folders) {
                 std::fprintf(stderr, cannot_write_msg, out->c_str());
                 return std::nullopt;
             }
