@@ -185,7 +185,7 @@ void Session::save_as(const std::string& path)
 
 std::size_t Session::write_drawing(const std::string& path) const
 {
-    if (preview::is_preview_path(path)) return preview::write(drawing_, path);
+    if (preview::is_preview_path(path)) return preview::write(drawing_, path, options_.preview_style);
     dxf::write(drawing_, path, options_.r2000 ? dxf::Version::R2000 : dxf::Version::R12);
     return 0;
 }

@@ -282,7 +282,8 @@ bool Session::write_outputs() const
                        options_.save_into ? host::Place::into : host::Place::replace);
         if (options_.preview) {
             std::size_t left_out =
-                preview::write(drawing_, *options_.preview, options_.preview_into ? host::Place::into : host::Place::replace);
+                preview::write(drawing_, *options_.preview, options_.preview_style,
+                               options_.preview_into ? host::Place::into : host::Place::replace);
             if (left_out) std::cerr << error_prefix << fill(left_out_msg, {*options_.preview, std::to_string(left_out)});
         }
         if (options_.dump) write_replacing(*options_.dump, [&](std::ostream& out) { write_dump(drawing_, out); });

@@ -10,9 +10,11 @@
 
 namespace cadhost::preview {
 
-// Draws the drawing fitted to its extents into the file; the format follows the
-// extension. Returns how many texts could not be drawn and were left out.
-// Throws std::runtime_error with the reason on failure.
-std::size_t write(const Drawing&, const std::string& path, host::Place place = host::Place::replace);
+// Draws the drawing fitted to its extents into the file, as the style says;
+// the format follows the extension. Returns how many texts could not be
+// drawn and were left out. Throws std::runtime_error with the reason on
+// failure.
+std::size_t write(const Drawing&, const std::string& path, const Style& style = {},
+                  host::Place place = host::Place::replace);
 
 }  // namespace cadhost::preview
