@@ -86,6 +86,7 @@ std::string import_script(const Options& o)
     }
     if (o.min_length) s += "mllen=" + std::to_string(*o.min_length) + "\n";
     if (o.true_scale) s += "ptreu=1\n";
+    if (o.true_drawing) s += "ptdar=1\n";
     if (o.at) {
         s += "pick_1\n";
         s += exact_number(o.at->first) + "," + exact_number(o.at->second) + "\n";

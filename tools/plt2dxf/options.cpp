@@ -15,7 +15,8 @@ namespace {
 
 constexpr char usage_text[] =
     "usage: plt2dxf [-o OUT.dxf] [--freehand PERCENT] [--at X,Y] [--min-length N]\n"
-    "               [--true-scale] [--preview OUT.png] [-j JOBS]\n"
+    "               [--true-scale] [--true-drawing] [--plotter-true]\n"
+    "               [--preview OUT.png] [-j JOBS]\n"
     "               [--hang-limit SECONDS] [--keep] [--verbose] PLOT...\n"
     "       plt2dxf --help | --version\n"
     "\n"
@@ -32,6 +33,9 @@ constexpr char usage_text[] =
     "  --min-length N       shorter segments stay straight in freehand rendering\n"
     "  --true-scale         plotter-true scale: the plot's scaling (IP, IR, SC)\n"
     "                       honoured, so user units come out at their plotted size\n"
+    "  --true-drawing       plotter-true drawing: arcs, edges, fills, curves, pen\n"
+    "                       widths and the page as the plotter draws them\n"
+    "  --plotter-true       both: --true-scale --true-drawing\n"
     "  -j JOBS              imports running at once (default 1)\n"
     "  --hang-limit SECONDS an importer silent this long in one call has failed\n"
     "                       (default 60)\n"
@@ -135,6 +139,10 @@ std::optional<Options> parse_options(int argc, char** argv, bool& help_shown)
             o.keep_work = true;
         } else if (a == "--true-scale") {
             o.true_scale = true;
+        } else if (a == "--true-drawing") {
+            o.true_drawing = true;
+        } else if (a == "--plotter-true") {
+            o.true_scale = o.true_drawing = true;
         } else if (a == "-v" || a == "--verbose") {
             o.verbose = true;
         } else if (a == "--") {
