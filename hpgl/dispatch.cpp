@@ -7,6 +7,7 @@
 #include "figures.h"
 #include "hpgl.h"
 #include "labels.h"
+#include "omitted.h"
 #include "pen_moves.h"
 #include "pens.h"
 #include "reader.h"
@@ -59,35 +60,42 @@ static int spelling_matches(const char *spelling, const char *mnemonic)
 }
 
 /* The row that takes the current instruction, or NULL when none does (an
-   instruction shorter than a mnemonic is never taken). */
-static const struct dispatch_row *find_row(void)
+   instruction shorter than a mnemonic is never taken); *counted_row is the
+   mnemonic's row among the instructions counted when not carried out. */
+static const struct dispatch_row *find_row(int *counted_row)
 {
-    /* Plots repeat one mnemonic for long runs (PA after PA), and the row
-       depends on the two letters only: the last answer is kept. */
+    /* Plots repeat one mnemonic for long runs (PA after PA), and the rows
+       depend on the two letters only: the last answer is kept. */
     static char last_mnemonic[2];
     static const struct dispatch_row *last_row;
+    static int last_counted_row;
     static int last_known = 0;
     const char *mnemonic = interpreter_state.instruction;
+    *counted_row = NOT_COUNTED;
     if (interpreter_state.instruction_length < 2)
         return NULL;
-    if (last_known && mnemonic[0] == last_mnemonic[0] && mnemonic[1] == last_mnemonic[1])
-        return last_row;
-    const struct dispatch_row *found = NULL;
-    for (size_t i = 0; i < DISPATCH_ROWS && found == NULL; ++i) {
-        const struct dispatch_row *row = &dispatch_table[i];
-        if (spelling_matches(row->spellings[0], mnemonic) || spelling_matches(row->spellings[1], mnemonic))
-            found = row;
+    if (!last_known || mnemonic[0] != last_mnemonic[0] || mnemonic[1] != last_mnemonic[1]) {
+        const struct dispatch_row *found = NULL;
+        for (size_t i = 0; i < DISPATCH_ROWS && found == NULL; ++i) {
+            const struct dispatch_row *row = &dispatch_table[i];
+            if (spelling_matches(row->spellings[0], mnemonic) || spelling_matches(row->spellings[1], mnemonic))
+                found = row;
+        }
+        last_mnemonic[0] = mnemonic[0];
+        last_mnemonic[1] = mnemonic[1];
+        last_row = found;
+        last_counted_row = omitted_row(mnemonic);
+        last_known = 1;
     }
-    last_mnemonic[0] = mnemonic[0];
-    last_mnemonic[1] = mnemonic[1];
-    last_row = found;
-    last_known = 1;
-    return found;
+    *counted_row = last_counted_row;
+    return last_row;
 }
 
 int dispatch_instruction(FILE *plot)
 {
-    const struct dispatch_row *row = find_row();
+    int counted_row;
+    const struct dispatch_row *row = find_row(&counted_row);
+    count_omitted(counted_row);
     if (row == NULL)
         return 0;
     if (row->handler != NULL)
@@ -97,19 +105,30 @@ int dispatch_instruction(FILE *plot)
     return 0;
 }
 
-void interpret_plot_file(FILE *plot, int render_mode, int deviation_percent)
+/* The run's instructions until the end of the file: 0, or -1 when the run
+   had to end early (alert shown). */
+static int interpret_instructions(FILE *plot)
 {
-    reset_run(render_mode, deviation_percent);
     if (interpreter_state.pe_capacity == 0 && grow_pe_buffer(PE_START_CAPACITY) != 0)
-        return;
+        return -1;
     interpreter_state.pe_buffer[0] = '\0';
     /* A read error ends the run like the end of the file; without this test
        the loop would never end. */
     while (!feof(plot) && !ferror(plot)) {
         if (read_instruction(plot) != 0)
-            return;
+            return -1;
         if (dispatch_instruction(plot) != 0)
-            return;
+            return -1;
     }
-    ads_retvoid();
+    return 0;
+}
+
+void interpret_plot_file(FILE *plot, int render_mode, int deviation_percent)
+{
+    reset_run(render_mode, deviation_percent);
+    int status = interpret_instructions(plot);
+    /* Also a run that ended early names what it left out so far. */
+    report_omitted();
+    if (status == 0)
+        ads_retvoid();
 }

@@ -2,6 +2,7 @@
    loaded, and what every run resets. */
 #include "state.h"
 
+#include "omitted.h"
 #include "scaling.h"
 #include "settings.h"
 
@@ -44,4 +45,6 @@ void reset_run(int render_mode, int deviation_percent)
     s->char_height = 0.0;
     s->direction_run = s->direction_rise = 0.0;
     reset_scaling(importer_settings.true_scale);
+    s->true_drawing = importer_settings.true_drawing;
+    reset_omitted();
 }

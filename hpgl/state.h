@@ -86,6 +86,9 @@ struct interpreter_state_t {
     double user_factor[2];  /* plotter units per user unit */
     double user_origin[2];  /* where the user origin lies */
 
+    /* plotter-true drawing, with the option only */
+    int true_drawing;
+
     /* figures */
     double circle_radius;
     double wedge_radius;
