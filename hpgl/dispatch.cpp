@@ -2,6 +2,7 @@
    instruction to the handler of its mnemonic. */
 #include "dispatch.h"
 
+#include "arcs.h"
 #include "buffers.h"
 #include "encoded.h"
 #include "figures.h"
@@ -47,6 +48,9 @@ static const struct dispatch_row dispatch_table[] = {
     {{"IP", "ip"}, "%lf,%lf,%lf,%lf", input_scaling_points, NULL},
     {{"IR", "ir"}, "%lf,%lf,%lf,%lf", input_relative_points, NULL},
     {{"SC", "sc"}, "%lf,%lf,%lf,%lf,%lf,%lf,%lf", set_scale, NULL},
+    {{"AR", "ar"}, "%lf,%lf,%lf,%lf", draw_relative_arc, NULL},  /* these act with plotter-true drawing only */
+    {{"AT", "at"}, "%lf,%lf,%lf,%lf,%lf", draw_three_point_arc, NULL},
+    {{"RT", "rt"}, "%lf,%lf,%lf,%lf,%lf", draw_relative_three_point_arc, NULL},
     {{"PE", NULL}, NULL, NULL, draw_encoded_polyline},  /* data from 2, then the stream up to ";" */
     {{"P*", "p*"}, "%lf,%lf", move_pen, NULL},  /* pair after pair */
 };

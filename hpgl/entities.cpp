@@ -31,3 +31,23 @@ void make_line(const ads_point start, const ads_point end)
     ads_entmake(line);
     ads_relrb(line);
 }
+
+void make_circle(const ads_point centre, double radius)
+{
+    struct resbuf *list;
+    if (!point_is_finite(centre) || !isfinite(radius))
+        return;
+    list = ads_buildlist(RTDXF0, "CIRCLE", 10, centre, 40, radius, 0);
+    ads_entmake(list);
+    ads_relrb(list);
+}
+
+void make_arc(const ads_point centre, double radius, double start_angle, double end_angle)
+{
+    struct resbuf *list;
+    if (!point_is_finite(centre) || !isfinite(radius) || !isfinite(start_angle) || !isfinite(end_angle))
+        return;
+    list = ads_buildlist(RTDXF0, "ARC", 10, centre, 40, radius, 50, start_angle, 51, end_angle, 0);
+    ads_entmake(list);
+    ads_relrb(list);
+}

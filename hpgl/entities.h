@@ -17,4 +17,11 @@ int point_is_finite(const ads_point p);
 /* Makes the LINE from start to end; every line is made here. */
 void make_line(const ads_point start, const ads_point end);
 
+/* Makes the CIRCLE of the radius about the centre. */
+void make_circle(const ads_point centre, double radius);
+
+/* Makes the ARC about the centre from the start to the end angle (degrees,
+   counter-clockwise); with plotter-true drawing only. */
+void make_arc(const ads_point centre, double radius, double start_angle, double end_angle);
+
 #endif

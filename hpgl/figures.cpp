@@ -5,22 +5,13 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "arcs.h"
 #include "entities.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
 
 #define FULL_CIRCLE_SWEEP 359.9 /* sweeps this large either way draw a circle */
-
-static void make_circle(const ads_point centre, double radius)
-{
-    struct resbuf *list;
-    if (!point_is_finite(centre) || !isfinite(radius))
-        return;
-    list = ads_buildlist(RTDXF0, "CIRCLE", 10, centre, 40, radius, 0);
-    ads_entmake(list);
-    ads_relrb(list);
-}
 
 /* CI: a circle of the given radius about the pen. */
 void draw_circle(const char *format)
@@ -32,7 +23,8 @@ void draw_circle(const char *format)
 }
 
 /* AA: an arc from the pen about an absolute centre, or a full circle when the
-   sweep is too large for the host's arc command. */
+   sweep is too large for the host's arc command; with plotter-true drawing
+   as the plotter draws it, the pen left at its end. */
 void draw_arc(const char *format)
 {
     double centre_x, centre_y, sweep, tolerance;
@@ -46,6 +38,10 @@ void draw_arc(const char *format)
                                       user_to_plotter(1, centre_y, 0) * interpreter_state.scale_y};
     if (user_axes_mirrored_once())
         sweep = -sweep;
+    if (interpreter_state.true_drawing) {
+        trace_arc(centre_in_plot, sweep);
+        return;
+    }
     plot_to_drawing(centre_in_plot, centre);
     if (!point_is_finite(start) || !point_is_finite(centre) || !isfinite(sweep))
         return;

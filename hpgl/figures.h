@@ -6,7 +6,8 @@
 /* CI: a circle of the given radius about the pen. */
 void draw_circle(const char *format);
 
-/* AA: an arc from the pen about an absolute centre, or a full circle. */
+/* AA: an arc from the pen about an absolute centre, or a full circle; with
+   plotter-true drawing only while the pen is down, the pen left at its end. */
 void draw_arc(const char *format);
 
 /* WG: a filled disc of the wedge's radius about the pen. */

@@ -17,7 +17,7 @@ static const struct countable_instruction {
     enum carried_out_by by;
 } countable[] = {
     /* vector group */
-    {"AR", BY_NONE}, {"AT", BY_NONE}, {"RT", BY_NONE}, {"BZ", BY_NONE}, {"BR", BY_NONE},
+    {"AR", BY_TRUE_DRAWING}, {"AT", BY_TRUE_DRAWING}, {"RT", BY_TRUE_DRAWING}, {"BZ", BY_NONE}, {"BR", BY_NONE},
     /* polygon group */
     {"EA", BY_NONE}, {"ER", BY_NONE}, {"EW", BY_NONE}, {"EP", BY_NONE}, {"FP", BY_NONE},
     {"PM", BY_NONE}, {"RA", BY_NONE},
