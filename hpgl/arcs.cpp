@@ -6,7 +6,9 @@
 #include <stdio.h>
 
 #include "entities.h"
+#include "outline.h"
 #include "pen_moves.h"
+#include "polygon_group.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
@@ -50,12 +52,15 @@ static void arc_from_pen(const double centre[2], double sweep, const double *end
         to[0] = end[0];
         to[1] = end[1];
     } else if (fmod(sweep, FULL_TURN) != 0.0) {
-        to[0] = centre[0] + radius * cos((start + sweep) / DEGREES_PER_RADIAN);
-        to[1] = centre[1] + radius * sin((start + sweep) / DEGREES_PER_RADIAN);
+        point_on_circle(centre, radius, start + sweep, to);
     }
     if (!isfinite(radius) || !isfinite(sweep) || !isfinite(to[0]) || !isfinite(to[1]))
         return;
-    if (!s->pen_up && radius > 0.0 && sweep != 0.0)
+    if (s->polygon_mode && fabs(sweep) >= FULL_TURN)
+        polygon_circle(centre, radius);
+    else if (s->polygon_mode)
+        polygon_pen_to(to, bulge_of_sweep(sweep));
+    else if (!s->pen_up && radius > 0.0 && sweep != 0.0)
         make_arc_of(centre, radius, start, sweep);
     s->pen_position[0] = to[0];
     s->pen_position[1] = to[1];

@@ -11,6 +11,7 @@
 #include "omitted.h"
 #include "pen_moves.h"
 #include "pens.h"
+#include "polygon_group.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
@@ -51,6 +52,14 @@ static const struct dispatch_row dispatch_table[] = {
     {{"AR", "ar"}, "%lf,%lf,%lf,%lf", draw_relative_arc, NULL},  /* these act with plotter-true drawing only */
     {{"AT", "at"}, "%lf,%lf,%lf,%lf,%lf", draw_three_point_arc, NULL},
     {{"RT", "rt"}, "%lf,%lf,%lf,%lf,%lf", draw_relative_three_point_arc, NULL},
+    {{"PM", "pm"}, "%d", set_polygon_mode, NULL},
+    {{"EP", "ep"}, "", edge_polygon, NULL},
+    {{"FP", "fp"}, "%d", fill_polygon, NULL},
+    {{"FT", "ft"}, "%lf,%lf,%lf", set_fill_type, NULL},
+    {{"EA", "ea"}, "%lf,%lf", edge_rectangle_absolute, NULL},
+    {{"ER", "er"}, "%lf,%lf", edge_rectangle_relative, NULL},
+    {{"RA", "ra"}, "%lf,%lf", fill_rectangle_absolute, NULL},
+    {{"EW", "ew"}, "%lf,%lf,%lf", edge_wedge, NULL},
     {{"PE", NULL}, NULL, NULL, draw_encoded_polyline},  /* data from 2, then the stream up to ";" */
     {{"P*", "p*"}, "%lf,%lf", move_pen, NULL},  /* pair after pair */
 };
@@ -133,6 +142,7 @@ void interpret_plot_file(FILE *plot, int render_mode, int deviation_percent)
     int status = interpret_instructions(plot);
     /* Also a run that ended early names what it left out so far. */
     report_omitted();
+    outline_free(&interpreter_state.polygon);
     if (status == 0)
         ads_retvoid();
 }

@@ -7,6 +7,7 @@
 
 #include "arcs.h"
 #include "entities.h"
+#include "polygon_group.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
@@ -18,8 +19,13 @@ void draw_circle(const char *format)
 {
     ads_point centre;
     sscanf(interpreter_state.instruction + parameter_start(), format, &interpreter_state.circle_radius);
+    double radius = user_radius_to_plotter(interpreter_state.circle_radius) * interpreter_state.scale_x;
+    if (interpreter_state.polygon_mode) {
+        polygon_circle(interpreter_state.pen_position, radius);
+        return;
+    }
     current_point(centre);
-    make_circle(centre, user_radius_to_plotter(interpreter_state.circle_radius) * interpreter_state.scale_x);
+    make_circle(centre, radius);
 }
 
 /* AA: an arc from the pen about an absolute centre, or a full circle when the
@@ -61,6 +67,10 @@ void draw_wedge(const char *format)
     double start_angle, sweep;
     ads_point centre;
     double outside;
+    if (interpreter_state.true_drawing) {
+        fill_wedge(format);
+        return;
+    }
     sscanf(interpreter_state.instruction + parameter_start(), format, &interpreter_state.wedge_radius,
            &start_angle, &sweep);
     current_point(centre);
@@ -78,6 +88,10 @@ void draw_rectangle(const char *format)
 {
     ads_point corner, start, end;
     double width, height, low_x, low_y, half;
+    if (interpreter_state.true_drawing) {
+        fill_rectangle_relative(format);
+        return;
+    }
     sscanf(interpreter_state.instruction + parameter_start(), format, &interpreter_state.rect_size_x,
            &interpreter_state.rect_size_y);
     current_point(corner);

@@ -19,10 +19,10 @@ static const struct countable_instruction {
     /* vector group */
     {"AR", BY_TRUE_DRAWING}, {"AT", BY_TRUE_DRAWING}, {"RT", BY_TRUE_DRAWING}, {"BZ", BY_NONE}, {"BR", BY_NONE},
     /* polygon group */
-    {"EA", BY_NONE}, {"ER", BY_NONE}, {"EW", BY_NONE}, {"EP", BY_NONE}, {"FP", BY_NONE},
-    {"PM", BY_NONE}, {"RA", BY_NONE},
+    {"EA", BY_TRUE_DRAWING}, {"ER", BY_TRUE_DRAWING}, {"EW", BY_TRUE_DRAWING}, {"EP", BY_TRUE_DRAWING},
+    {"FP", BY_TRUE_DRAWING}, {"PM", BY_TRUE_DRAWING}, {"RA", BY_TRUE_DRAWING},
     /* line and fill attributes */
-    {"FT", BY_NONE}, {"LA", BY_NONE}, {"PW", BY_NONE}, {"WU", BY_NONE}, {"PT", BY_NONE},
+    {"FT", BY_TRUE_DRAWING}, {"LA", BY_NONE}, {"PW", BY_NONE}, {"WU", BY_NONE}, {"PT", BY_NONE},
     {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_NONE}, {"SV", BY_NONE}, {"SM", BY_NONE},
     {"XT", BY_NONE}, {"YT", BY_NONE}, {"TL", BY_NONE},
     /* characters and labels */

@@ -9,6 +9,7 @@
 
 #include "entities.h"
 #include "freehand.h"
+#include "polygon_group.h"
 #include "reader.h"
 #include "scaling.h"
 #include "settings.h"
@@ -61,7 +62,9 @@ static void straight_line(const double from[2], const double to[2])
 void pen_line_to(const double to[2])
 {
     struct interpreter_state_t *s = &interpreter_state;
-    if (!s->pen_up) {
+    if (s->polygon_mode)
+        polygon_pen_to(to, 0.0);
+    else if (!s->pen_up) {
         double length = hypot(to[0] - s->pen_position[0], to[1] - s->pen_position[1]);
         if (s->render_mode != 0 && length >= importer_settings.min_line_length)
             freehand_segment(s->pen_position, to);

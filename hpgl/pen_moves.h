@@ -8,7 +8,7 @@ void move_pen(const char *pair_format);
 
 /* Moves the pen from where it stands to `to` (drawing units, no insertion
    offset), drawing a segment when the pen is down, freehand in freehand
-   rendering. */
+   rendering; in polygon mode the move goes into the polygon buffer. */
 void pen_line_to(const double to[2]);
 
 /* Moves the pen to `to` without drawing. */

@@ -46,5 +46,10 @@ void reset_run(int render_mode, int deviation_percent)
     s->direction_run = s->direction_rise = 0.0;
     reset_scaling(importer_settings.true_scale);
     s->true_drawing = importer_settings.true_drawing;
+    s->polygon_mode = 0;
+    outline_clear(&s->polygon);
+    s->fill_type = FILL_SOLID;
+    s->fill_spacing = 0.0;
+    s->fill_angle = 0.0;
     reset_omitted();
 }

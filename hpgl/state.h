@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include "ads.h"
+#include "outline.h"
 
 /* Bytes read for one instruction before the reader gives up (the fuzz
    build sets a smaller one). */
@@ -20,6 +21,11 @@
 #define PE_GROW_STEP 2048
 
 #define LABEL_CAPACITY 512
+
+/* Fill types of FT that are drawn apart; every other one fills solid. */
+#define FILL_SOLID 1
+#define FILL_HATCH 3
+#define FILL_CROSS_HATCH 4
 
 /* What ended the last instruction the reader stored. */
 enum instruction_end {
@@ -88,6 +94,11 @@ struct interpreter_state_t {
 
     /* plotter-true drawing, with the option only */
     int true_drawing;
+    int polygon_mode;       /* PM0 until PM2: moves go into the polygon buffer */
+    struct outline polygon; /* the polygon buffer; freed at the end of each run */
+    int fill_type;          /* FT's type */
+    double fill_spacing;    /* FT 3 and 4: between the lines, plotter units (0: the default) */
+    double fill_angle;      /* FT 3 and 4: the lines' angle, degrees */
 
     /* figures */
     double circle_radius;
