@@ -29,7 +29,7 @@ bool is_drawing_command(const std::string& name);
 // the drawing as it was.
 Outcome run_drawing_command(Drawing& drawing, const std::vector<Value>& tokens);
 
-// Makes one LINE, CIRCLE or TEXT from an entity list (RTDXF0 type first);
+// Makes one LINE, CIRCLE, ARC, TEXT, LWPOLYLINE, HATCH or SPLINE from an entity list (RTDXF0 type first);
 // anything invalid is refused and nothing stored.
 Outcome make_entity(Drawing& drawing, const std::vector<Value>& list);
 

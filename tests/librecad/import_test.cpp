@@ -137,6 +137,10 @@ std::vector<std::string> expected_entities(const cadhost::Drawing& d)
             out.push_back(s);
             break;
         }
+        case cadhost::EntityKind::Hatch:
+            if (d.hatch(e).solid) fills[e.layer] += 1;
+            break;
+        case cadhost::EntityKind::Spline: break;
         }
     }
     for (const auto& [layer, n] : fills) out.push_back("FILL " + d.layers()[layer].name + " " + std::to_string(n));
