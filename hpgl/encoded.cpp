@@ -7,6 +7,7 @@
 #include "entities.h"
 #include "freehand.h"
 #include "pens.h"
+#include "polygon_group.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
@@ -67,13 +68,16 @@ void emit_pe_point(uint32_t x, uint32_t y)
     /* The pen of PE is the pen of the pen moves: it ends where this pair
        leaves it (bowed in freehand), up after a move, down after a line. */
     s->pen_up = s->pe_pen_up;
-    if (!s->pe_pen_up) {
+    if (s->polygon_mode) {
+        double to[2];
+        drawing_to_plot(end, to);
+        polygon_pen_to(to, 0.0);
+    } else if (!s->pe_pen_up) {
         if (freehand)
             bow_segment(start, end);
         make_line(start, end);
-    } else {
-        s->pe_pen_up = 0;
     }
+    s->pe_pen_up = 0;
     drawing_to_plot(end, s->pen_position);
 }
 

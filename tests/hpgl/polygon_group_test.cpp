@@ -2,6 +2,7 @@
 // fills as HATCH entities, polygon mode's buffer and subpolygons.
 #include "handler_fixture.h"
 #include "outline.h"
+#include "plot_run.h"
 
 using Calls = std::vector<std::string>;
 
@@ -154,4 +155,16 @@ TEST_F(PolygonGroupTest, WithoutTheOptionNothingOfTheGroupActs)
         EXPECT_EQ(run(instruction), Calls{}) << instruction;
     EXPECT_EQ(interpreter_state.polygon_mode, 0);
     EXPECT_EQ(interpreter_state.fill_type, FILL_SOLID);
+}
+
+// Encoded pairs in polygon mode go into the buffer, as pen moves do.
+TEST(PolygonGroupRun, EncodedPairsInPolygonModeAreFilled)
+{
+    load_interpreter();
+    importer_settings.true_drawing = 1;
+    // An absolute move to (0, 0), then four relative pairs round a square of 400.
+    Calls made = run_plot("PA0,0;PM0;PE=\xbf\xbf_\xcb\xbf\xbf_\xcb`\xcb\xbf\xbf`\xcb;PM2;FP;");
+    EXPECT_EQ(made, (Calls{"entmake HATCH 10=(0,0,0) 2=SOLID 70=1 71=0 91=1 92=3 72=0 73=1 93=4 "
+                           "10=(0,0,0) 10=(10,0,0) 10=(10,10,0) 10=(0,10,0)" + solid_tail}));
+    load_interpreter();
 }
