@@ -3,6 +3,7 @@
 #include "dispatch.h"
 
 #include "arcs.h"
+#include "beziers.h"
 #include "buffers.h"
 #include "encoded.h"
 #include "figures.h"
@@ -52,6 +53,8 @@ static const struct dispatch_row dispatch_table[] = {
     {{"AR", "ar"}, "%lf,%lf,%lf,%lf", draw_relative_arc, NULL},  /* these act with plotter-true drawing only */
     {{"AT", "at"}, "%lf,%lf,%lf,%lf,%lf", draw_three_point_arc, NULL},
     {{"RT", "rt"}, "%lf,%lf,%lf,%lf,%lf", draw_relative_three_point_arc, NULL},
+    {{"BZ", "bz"}, "%lf", draw_bezier_absolute, NULL},  /* curve after curve */
+    {{"BR", "br"}, "%lf", draw_bezier_relative, NULL},
     {{"PM", "pm"}, "%d", set_polygon_mode, NULL},
     {{"EP", "ep"}, "", edge_polygon, NULL},
     {{"FP", "fp"}, "%d", fill_polygon, NULL},

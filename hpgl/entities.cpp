@@ -38,6 +38,28 @@ void make_line(const ads_point start, const ads_point end)
     ads_relrb(line);
 }
 
+void add_to_list(struct entity_list *list, struct resbuf *part)
+{
+    if (part == NULL) {
+        list->failed = 1;
+        return;
+    }
+    if (list->head == NULL)
+        list->head = part;
+    else
+        list->tail->rbnext = part;
+    while (part->rbnext != NULL)
+        part = part->rbnext;
+    list->tail = part;
+}
+
+void make_listed(struct entity_list *list)
+{
+    if (!list->failed && list->head != NULL)
+        ads_entmake(list->head);
+    ads_relrb(list->head);
+}
+
 void make_circle(const ads_point centre, double radius)
 {
     struct resbuf *list;

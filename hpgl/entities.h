@@ -21,6 +21,19 @@ int point_is_finite(const ads_point p);
 /* Makes the LINE from start to end; every line is made here. */
 void make_line(const ads_point start, const ads_point end);
 
+/* An entity list built part after part, each part from ads_buildlist; a
+   part that could not be built spoils it. Start it as {NULL, NULL, 0}. */
+struct entity_list {
+    struct resbuf *head, *tail;
+    int failed;
+};
+
+/* Appends the part (NULL when it could not be built) to the list. */
+void add_to_list(struct entity_list *list, struct resbuf *part);
+
+/* Hands the list to ads_entmake unless it is spoilt, and releases it. */
+void make_listed(struct entity_list *list);
+
 /* Makes the CIRCLE of the radius about the centre. */
 void make_circle(const ads_point centre, double radius);
 

@@ -17,7 +17,7 @@ static const struct countable_instruction {
     enum carried_out_by by;
 } countable[] = {
     /* vector group */
-    {"AR", BY_TRUE_DRAWING}, {"AT", BY_TRUE_DRAWING}, {"RT", BY_TRUE_DRAWING}, {"BZ", BY_NONE}, {"BR", BY_NONE},
+    {"AR", BY_TRUE_DRAWING}, {"AT", BY_TRUE_DRAWING}, {"RT", BY_TRUE_DRAWING}, {"BZ", BY_TRUE_DRAWING}, {"BR", BY_TRUE_DRAWING},
     /* polygon group */
     {"EA", BY_TRUE_DRAWING}, {"ER", BY_TRUE_DRAWING}, {"EW", BY_TRUE_DRAWING}, {"EP", BY_TRUE_DRAWING},
     {"FP", BY_TRUE_DRAWING}, {"PM", BY_TRUE_DRAWING}, {"RA", BY_TRUE_DRAWING},
