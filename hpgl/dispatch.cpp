@@ -11,6 +11,7 @@
 #include "labels.h"
 #include "omitted.h"
 #include "pen_moves.h"
+#include "pen_widths.h"
 #include "pens.h"
 #include "polygon_group.h"
 #include "reader.h"
@@ -40,7 +41,7 @@ static const struct dispatch_row dispatch_table[] = {
     {{"RR", NULL}, "%lf,%lf", draw_rectangle, NULL},
     {{"LB", "lb"}, NULL, NULL, draw_label},  /* the text from 2, then the stream up to ETX */
     {{"DR", "dr"}, "%lf,%lf", NULL, NULL},
-    {{"PW", "pw"}, "%lf", NULL, NULL},
+    {{"PW", "pw"}, "%lf,%lf", set_pen_width, NULL},  /* acts with plotter-true drawing only */
     {{"PC", "pc"}, "%d,%d,%d,%d", NULL, NULL},
     {{"DI", "di"}, "%lf,%lf", set_direction, NULL},
     {{"SI", "si"}, "%lf,%lf", set_char_size, NULL},
@@ -55,6 +56,7 @@ static const struct dispatch_row dispatch_table[] = {
     {{"RT", "rt"}, "%lf,%lf,%lf,%lf,%lf", draw_relative_three_point_arc, NULL},
     {{"BZ", "bz"}, "%lf", draw_bezier_absolute, NULL},  /* curve after curve */
     {{"BR", "br"}, "%lf", draw_bezier_relative, NULL},
+    {{"WU", "wu"}, "%d", set_width_unit, NULL},
     {{"PM", "pm"}, "%d", set_polygon_mode, NULL},
     {{"EP", "ep"}, "", edge_polygon, NULL},
     {{"FP", "fp"}, "%d", fill_polygon, NULL},

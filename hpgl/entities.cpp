@@ -3,6 +3,7 @@
 
 #include <math.h>
 
+#include "pen_widths.h"
 #include "settings.h"
 #include "state.h"
 
@@ -31,7 +32,10 @@ int point_is_finite(const ads_point p)
 
 void make_line(const ads_point start, const ads_point end)
 {
-    struct resbuf *line = ads_buildlist(RTDXF0, "LINE", 10, start, 11, end, 0);
+    const int lineweight = interpreter_state.entity_lineweight;
+    struct resbuf *line = lineweight == NO_LINEWEIGHT
+                              ? ads_buildlist(RTDXF0, "LINE", 10, start, 11, end, 0)
+                              : ads_buildlist(RTDXF0, "LINE", 10, start, 11, end, 370, lineweight, 0);
     if (line == NULL)
         return;
     ads_entmake(line);
@@ -60,12 +64,21 @@ void make_listed(struct entity_list *list)
     ads_relrb(list->head);
 }
 
+void add_lineweight(struct resbuf *list)
+{
+    if (list == NULL || interpreter_state.entity_lineweight == NO_LINEWEIGHT)
+        return;
+    struct entity_list whole = {list, list, 0};
+    add_to_list(&whole, ads_buildlist(370, interpreter_state.entity_lineweight, 0));
+}
+
 void make_circle(const ads_point centre, double radius)
 {
     struct resbuf *list;
     if (!point_is_finite(centre) || !isfinite(radius))
         return;
     list = ads_buildlist(RTDXF0, "CIRCLE", 10, centre, 40, radius, 0);
+    add_lineweight(list);
     ads_entmake(list);
     ads_relrb(list);
 }
@@ -76,6 +89,7 @@ void make_arc(const ads_point centre, double radius, double start_angle, double 
     if (!point_is_finite(centre) || !isfinite(radius) || !isfinite(start_angle) || !isfinite(end_angle))
         return;
     list = ads_buildlist(RTDXF0, "ARC", 10, centre, 40, radius, 50, start_angle, 51, end_angle, 0);
+    add_lineweight(list);
     ads_entmake(list);
     ads_relrb(list);
 }

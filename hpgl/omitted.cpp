@@ -22,7 +22,7 @@ static const struct countable_instruction {
     {"EA", BY_TRUE_DRAWING}, {"ER", BY_TRUE_DRAWING}, {"EW", BY_TRUE_DRAWING}, {"EP", BY_TRUE_DRAWING},
     {"FP", BY_TRUE_DRAWING}, {"PM", BY_TRUE_DRAWING}, {"RA", BY_TRUE_DRAWING},
     /* line and fill attributes */
-    {"FT", BY_TRUE_DRAWING}, {"LA", BY_NONE}, {"PW", BY_NONE}, {"WU", BY_NONE}, {"PT", BY_NONE},
+    {"FT", BY_TRUE_DRAWING}, {"LA", BY_NONE}, {"PW", BY_TRUE_DRAWING}, {"WU", BY_TRUE_DRAWING}, {"PT", BY_NONE},
     {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_NONE}, {"SV", BY_NONE}, {"SM", BY_NONE},
     {"XT", BY_NONE}, {"YT", BY_NONE}, {"TL", BY_NONE},
     /* characters and labels */

@@ -3,6 +3,7 @@
 #include "state.h"
 
 #include "omitted.h"
+#include "pen_widths.h"
 #include "scaling.h"
 #include "settings.h"
 
@@ -49,5 +50,6 @@ void reset_run(int render_mode, int deviation_percent)
     s->fill_type = FILL_SOLID;
     s->fill_spacing = 0.0;
     s->fill_angle = 0.0;
+    reset_pen_widths();
     reset_omitted();
 }

@@ -98,6 +98,7 @@ struct interpreter_state_t {
     int fill_type;          /* FT's type */
     double fill_spacing;    /* FT 3 and 4: between the lines, plotter units (0: the default) */
     double fill_angle;      /* FT 3 and 4: the lines' angle, degrees */
+    int entity_lineweight;  /* 370 of the entities drawn now, or NO_LINEWEIGHT (their layer's) */
 
     /* figures */
     double circle_radius;
