@@ -12,6 +12,7 @@ struct interpreter_state_t loaded_interpreter_state(void)
     struct interpreter_state_t s = {};
     s.pe_base = 64;
     s.pe_pen_up = 1;
+    s.entity_lineweight = NO_LINEWEIGHT;
     return s;
 }
 

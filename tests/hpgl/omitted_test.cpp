@@ -49,7 +49,7 @@ TEST(Omitted, NamesEachInstructionWithItsCountMostFrequentFirst)
 
 TEST(Omitted, WhatAnOptionCarriesOutIsNotNamed)
 {
-    EXPECT_EQ(printed("SC0,10,0,10;IR;PW1;", 1), (Calls{"printf Nicht umgesetzt: PW 1\n"}));
+    EXPECT_EQ(printed("SC0,10,0,10;IR;DR1,0;", 1), (Calls{"printf Nicht umgesetzt: DR 1\n"}));
     EXPECT_EQ(printed("SC0,10,0,10;IR;", 1), Calls{});
     EXPECT_EQ(printed("SC0,10,0,10;EA1,1;RO90;", 1, 1), (Calls{"printf Nicht umgesetzt: RO 1\n"}));
 }
