@@ -5,6 +5,7 @@
 #include "arcs.h"
 #include "beziers.h"
 #include "buffers.h"
+#include "configuration.h"
 #include "encoded.h"
 #include "figures.h"
 #include "hpgl.h"
@@ -57,7 +58,11 @@ static const struct dispatch_row dispatch_table[] = {
     {{"BZ", "bz"}, "%lf", draw_bezier_absolute, NULL},  /* curve after curve */
     {{"BR", "br"}, "%lf", draw_bezier_relative, NULL},
     {{"WU", "wu"}, "%d", set_width_unit, NULL},
-    {{"PM", "pm"}, "%d", set_polygon_mode, NULL},
+    {{"RO", "ro"}, "%lf", rotate_plot, NULL},
+    {{"PG", "pg"}, "%lf,%lf", advance_page, NULL},  /* without the option a pen move */
+    {{"FR", "fr"}, "", advance_page, NULL},
+    {{"AF", "af"}, "", advance_page, NULL},
+    {{"PM", "pm"}, "%d", set_polygon_mode, NULL},  /* without the option a pen move */
     {{"EP", "ep"}, "", edge_polygon, NULL},
     {{"FP", "fp"}, "%d", fill_polygon, NULL},
     {{"FT", "ft"}, "%lf,%lf,%lf", set_fill_type, NULL},

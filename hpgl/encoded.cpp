@@ -4,6 +4,7 @@
 
 #include <math.h>
 
+#include "configuration.h"
 #include "entities.h"
 #include "freehand.h"
 #include "pens.h"
@@ -61,8 +62,11 @@ void emit_pe_point(uint32_t x, uint32_t y)
             plot_to_drawing(d, end);
         s->pe_relative = 1;
     } else {
-        end[0] = start[0] + d[0];
-        end[1] = start[1] + d[1];
+        double step[2] = {d[0], d[1]};
+        if (s->placed)
+            frame_vector_to_paper(step);
+        end[0] = start[0] + step[0];
+        end[1] = start[1] + step[1];
         end[2] = 0.0;
     }
     /* The pen of PE is the pen of the pen moves: it ends where this pair

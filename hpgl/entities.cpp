@@ -3,21 +3,39 @@
 
 #include <math.h>
 
+#include "configuration.h"
 #include "pen_widths.h"
 #include "settings.h"
 #include "state.h"
 
 void plot_to_drawing(const double position[2], ads_point out)
 {
-    out[0] = position[0] + importer_settings.insertion_point[0];
-    out[1] = position[1] + importer_settings.insertion_point[1];
+    struct interpreter_state_t *s = &interpreter_state;
+    if (s->placed) {
+        double paper[2];
+        frame_to_paper(position, paper);
+        out[0] = paper[0] + importer_settings.insertion_point[0];
+        out[1] = paper[1] + importer_settings.insertion_point[1];
+    } else {
+        out[0] = position[0] + importer_settings.insertion_point[0];
+        out[1] = position[1] + importer_settings.insertion_point[1];
+    }
     out[2] = 0.0;
+    if (s->true_drawing) {
+        s->page_drawn = 1;
+        if (out[0] > s->page_right)
+            s->page_right = out[0];
+    }
 }
 
 void drawing_to_plot(const ads_point point, double position[2])
 {
     position[0] = point[0] - importer_settings.insertion_point[0];
     position[1] = point[1] - importer_settings.insertion_point[1];
+    if (interpreter_state.placed) {
+        const double paper[2] = {position[0], position[1]};
+        paper_to_frame(paper, position);
+    }
 }
 
 void current_point(ads_point out)
@@ -88,6 +106,10 @@ void make_arc(const ads_point centre, double radius, double start_angle, double 
     struct resbuf *list;
     if (!point_is_finite(centre) || !isfinite(radius) || !isfinite(start_angle) || !isfinite(end_angle))
         return;
+    if (interpreter_state.rotation != 0) {
+        start_angle = fmod(paper_angle(start_angle), 360.0);
+        end_angle = fmod(paper_angle(end_angle), 360.0);
+    }
     list = ads_buildlist(RTDXF0, "ARC", 10, centre, 40, radius, 50, start_angle, 51, end_angle, 0);
     add_lineweight(list);
     ads_entmake(list);

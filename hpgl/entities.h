@@ -5,7 +5,8 @@
 #include "ads.h"
 
 /* The drawing's point for a position of the plot (drawing units from the
-   plot's origin): the insertion point added, Z 0. */
+   plot's origin): turned and moved onto its page with plotter-true
+   drawing, the insertion point added, Z 0. */
 void plot_to_drawing(const double position[2], ads_point out);
 
 /* The plot's position for a point of the drawing: the insertion point

@@ -32,7 +32,8 @@ static const struct countable_instruction {
     {"PB", BY_NONE}, {"BL", BY_NONE}, {"TD", BY_NONE}, {"DL", BY_NONE}, {"UC", BY_NONE},
     /* configuration */
     {"IP", BY_TRUE_SCALE}, {"IR", BY_TRUE_SCALE}, {"SC", BY_TRUE_SCALE},
-    {"RO", BY_NONE}, {"IW", BY_NONE}, {"PG", BY_NONE}, {"FR", BY_NONE}, {"AF", BY_NONE},
+    {"RO", BY_TRUE_DRAWING}, {"IW", BY_NONE}, {"PG", BY_TRUE_DRAWING}, {"FR", BY_TRUE_DRAWING},
+    {"AF", BY_TRUE_DRAWING},
     {"AH", BY_NONE},
     /* pen colours */
     {"PC", BY_NONE}, {"NP", BY_NONE}, {"CR", BY_NONE}, {"TR", BY_NONE}, {"MC", BY_NONE},

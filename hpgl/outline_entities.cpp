@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "configuration.h"
 #include "entities.h"
 #include "freehand.h"
 #include "state.h"
@@ -245,9 +246,10 @@ static void add_pattern(struct entity_list *b)
     const struct interpreter_state_t *s = &interpreter_state;
     int crossed = s->fill_type == FILL_CROSS_HATCH;
     double spacing = s->fill_spacing * s->scale_x;
-    add_to_list(b, ads_buildlist(75, 0, 76, 0, 52, s->fill_angle, 41, spacing, 77, crossed, 78, crossed ? 2 : 1, 0));
+    double pattern_angle = paper_angle(s->fill_angle);
+    add_to_list(b, ads_buildlist(75, 0, 76, 0, 52, pattern_angle, 41, spacing, 77, crossed, 78, crossed ? 2 : 1, 0));
     for (int line = 0; line <= crossed; ++line) {
-        double angle = s->fill_angle + 90.0 * line;
+        double angle = pattern_angle + 90.0 * line;
         double a = angle / DEGREES_PER_RADIAN;
         add_to_list(b, ads_buildlist(53, angle, 43, 0.0, 44, 0.0, 45, -sin(a) * spacing, 46, cos(a) * spacing,
                                   79, 0, 0));

@@ -8,6 +8,7 @@
 
 #include "outline.h"
 #include "outline_entities.h"
+#include "pen_moves.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
@@ -32,8 +33,11 @@ void set_polygon_mode(const char *format)
 {
     struct interpreter_state_t *s = &interpreter_state;
     int mode = POLYGON_START;
-    if (!s->true_drawing)
+    /* Without the option PM is a pen move, as every P mnemonic is. */
+    if (!s->true_drawing) {
+        move_pen(format);
         return;
+    }
     SCAN(format, &mode);
     if (mode == POLYGON_START) {
         outline_clear(&s->polygon);

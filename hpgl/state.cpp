@@ -2,6 +2,8 @@
    loaded, and what every run resets. */
 #include "state.h"
 
+#include <math.h>
+
 #include "omitted.h"
 #include "pen_widths.h"
 #include "scaling.h"
@@ -52,5 +54,10 @@ void reset_run(int render_mode, int deviation_percent)
     s->fill_spacing = 0.0;
     s->fill_angle = 0.0;
     reset_pen_widths();
+    s->rotation = 0;
+    s->page_offset = 0.0;
+    s->page_right = -HUGE_VAL;
+    s->page_drawn = 0;
+    s->placed = 0;
     reset_omitted();
 }

@@ -98,6 +98,11 @@ struct interpreter_state_t {
     int fill_type;          /* FT's type */
     double fill_spacing;    /* FT 3 and 4: between the lines, plotter units (0: the default) */
     double fill_angle;      /* FT 3 and 4: the lines' angle, degrees */
+    int rotation;           /* RO: 0, 90, 180 or 270 */
+    double page_offset;     /* where the current page lies right of the first, drawing units */
+    double page_right;      /* the rightmost point drawn so far, drawing units */
+    int page_drawn;         /* something was drawn on the current page */
+    int placed;             /* rotation or page_offset moves points on the paper */
     int entity_lineweight;  /* 370 of the entities drawn now, or NO_LINEWEIGHT (their layer's) */
 
     /* figures */
