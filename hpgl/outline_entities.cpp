@@ -100,10 +100,11 @@ static void make_loop_edges(const struct outline *o, int first, int end)
         make_polyline(o, first, count, 1);
         return;
     }
-    /* Edges counted from one that is not drawn, so that no run is cut in two. */
-    int begin = 0;
+    /* Edges counted from one that is not drawn (the closing one if it is
+       not), so that no run is cut in two. */
+    int begin = count - 1;
     while (o->vertex[first + begin].drawn)
-        ++begin;
+        begin = (begin + 1) % count;
     for (int j = 1; j <= count;) {
         if (!o->vertex[first + (begin + j) % count].drawn) {
             ++j;

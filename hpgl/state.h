@@ -95,6 +95,7 @@ struct interpreter_state_t {
     int true_drawing;
     int polygon_mode;       /* PM0 until PM2: moves go into the polygon buffer */
     struct outline polygon; /* the polygon buffer; freed at the end of each run */
+    int subpolygon_pending; /* after PM1: the next move starts a subpolygon */
     int fill_type;          /* FT's type */
     double fill_spacing;    /* FT 3 and 4: between the lines, plotter units (0: the default) */
     double fill_angle;      /* FT 3 and 4: the lines' angle, degrees */
