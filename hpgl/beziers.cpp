@@ -83,7 +83,7 @@ static void make_spline(const struct bezier_points *b)
     struct entity_list list = {NULL, NULL, 0};
     ads_point at;
     add_to_list(&list, ads_buildlist(RTDXF0, "SPLINE", 70, 8, 71, DEGREE, 72, knots, 73, controls, 74, 0, 0));
-    add_lineweight(list.head);
+    add_lineweight(&list);
     for (int k = 0; k < knots; ++k) {
         /* 0 four times, each joint three times, the last four times. */
         int joint = k < DEGREE + 1 ? 0 : k >= knots - (DEGREE + 1) ? curves : (k - 1) / DEGREE;

@@ -82,36 +82,32 @@ void make_listed(struct entity_list *list)
     ads_relrb(list->head);
 }
 
-void add_lineweight(struct resbuf *list)
+void add_lineweight(struct entity_list *list)
 {
-    if (list == NULL || interpreter_state.entity_lineweight == NO_LINEWEIGHT)
-        return;
-    struct entity_list whole = {list, list, 0};
-    add_to_list(&whole, ads_buildlist(370, interpreter_state.entity_lineweight, 0));
+    if (interpreter_state.entity_lineweight != NO_LINEWEIGHT)
+        add_to_list(list, ads_buildlist(370, interpreter_state.entity_lineweight, 0));
 }
 
 void make_circle(const ads_point centre, double radius)
 {
-    struct resbuf *list;
+    struct entity_list list = {NULL, NULL, 0};
     if (!point_is_finite(centre) || !isfinite(radius))
         return;
-    list = ads_buildlist(RTDXF0, "CIRCLE", 10, centre, 40, radius, 0);
-    add_lineweight(list);
-    ads_entmake(list);
-    ads_relrb(list);
+    add_to_list(&list, ads_buildlist(RTDXF0, "CIRCLE", 10, centre, 40, radius, 0));
+    add_lineweight(&list);
+    make_listed(&list);
 }
 
 void make_arc(const ads_point centre, double radius, double start_angle, double end_angle)
 {
-    struct resbuf *list;
+    struct entity_list list = {NULL, NULL, 0};
     if (!point_is_finite(centre) || !isfinite(radius) || !isfinite(start_angle) || !isfinite(end_angle))
         return;
     if (interpreter_state.rotation != 0) {
         start_angle = fmod(paper_angle(start_angle), 360.0);
         end_angle = fmod(paper_angle(end_angle), 360.0);
     }
-    list = ads_buildlist(RTDXF0, "ARC", 10, centre, 40, radius, 50, start_angle, 51, end_angle, 0);
-    add_lineweight(list);
-    ads_entmake(list);
-    ads_relrb(list);
+    add_to_list(&list, ads_buildlist(RTDXF0, "ARC", 10, centre, 40, radius, 50, start_angle, 51, end_angle, 0));
+    add_lineweight(&list);
+    make_listed(&list);
 }

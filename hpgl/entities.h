@@ -36,8 +36,8 @@ void add_to_list(struct entity_list *list, struct resbuf *part);
 void make_listed(struct entity_list *list);
 
 /* Appends the pen's lineweight (370) to the entity list when it is not its
-   layer's; a part that cannot be built is left out. */
-void add_lineweight(struct resbuf *list);
+   layer's. */
+void add_lineweight(struct entity_list *list);
 
 /* Makes the CIRCLE of the radius about the centre. */
 void make_circle(const ads_point centre, double radius);

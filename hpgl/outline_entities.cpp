@@ -39,7 +39,7 @@ static void make_polyline(const struct outline *o, int first, int count, int clo
 {
     struct entity_list b = {NULL, NULL, 0};
     add_to_list(&b, ads_buildlist(RTDXF0, "LWPOLYLINE", 90, (long)count, 70, closed, 0));
-    add_lineweight(b.head);
+    add_lineweight(&b);
     for (int i = 0; i < count; ++i) {
         const struct outline_vertex *v = &o->vertex[first + i];
         int last = i == count - 1;

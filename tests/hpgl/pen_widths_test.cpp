@@ -38,6 +38,17 @@ TEST(PenWidths, LayerTakesTheFirstWidthAndEntitiesTheOthers)
                      "entmake LINE 10=(0,0,0) 11=(0,10,0) 370=25"}));
 }
 
+// Every kind that a pen draws carries its lineweight, after the kind's own groups.
+TEST(PenWidths, EveryKindCarriesTheLineweight)
+{
+    EXPECT_EQ(widths_of("SP1;PW0.5;PW0.25;CI40;PD;AA40,0,90;EA400,400;BZ0,40,40,40,40,0;"),
+              (Calls{weigh_current + R"(0.5 "" "")", "entmake CIRCLE 10=(0,0,0) 40=1 370=25",
+                     "entmake ARC 10=(1,0,0) 40=1 50=180 51=270 370=25",
+                     "entmake LWPOLYLINE 90=4 70=1 370=25 10=(1,-1,0) 10=(10,-1,0) 10=(10,10,0) 10=(1,10,0)",
+                     "entmake SPLINE 70=8 71=3 72=8 73=4 74=0 370=25 40=0 40=0 40=0 40=0 40=1 40=1 40=1 40=1 "
+                     "10=(1,-1,0) 10=(0,1,0) 10=(1,1,0) 10=(1,0,0)"}));
+}
+
 TEST(PenWidths, WidthsOfOnePenUnitsAndTheNearestStandardLineweight)
 {
     const struct {
