@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include "buffers.h"
+#include "configuration.h"
 #include "entities.h"
 #include "pen_moves.h"
 #include "polygon_group.h"
@@ -82,6 +83,10 @@ static void make_spline(const struct bezier_points *b)
     const int knots = controls + DEGREE + 1;
     struct entity_list list = {NULL, NULL, 0};
     ads_point at;
+    /* Cut by the window (IW) as a whole, by its start. */
+    plot_to_drawing(interpreter_state.pen_position, at);
+    if (!in_window(at))
+        return;
     add_to_list(&list, ads_buildlist(RTDXF0, "SPLINE", 70, 8, 71, DEGREE, 72, knots, 73, controls, 74, 0, 0));
     add_lineweight(&list);
     for (int k = 0; k < knots; ++k) {

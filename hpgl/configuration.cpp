@@ -8,6 +8,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "entities.h"
 #include "pen_moves.h"
 #include "reader.h"
 #include "scaling.h"
@@ -115,12 +116,91 @@ void rotate_plot(const char *format)
     s->rotation = (int)degrees;
     update_placed();
     rotate_scaling_frame();
+    refresh_window();
 }
 
 void unrotate_plot(void)
 {
     interpreter_state.rotation = 0;
+    interpreter_state.window_set = 0;
     update_placed();
+    refresh_window();
+}
+
+void set_window(const char *format)
+{
+    struct interpreter_state_t *s = &interpreter_state;
+    double v[4];
+    if (!s->true_drawing)
+        return;
+    int count = sscanf(s->instruction + parameter_start(), format, &v[0], &v[1], &v[2], &v[3]);
+    s->window_set = 0;
+    if (count == 4) {
+        for (int i = 0; i < 4; ++i)
+            s->window_frame[i] = user_to_plotter(i % 2, v[i], 0) * (i % 2 ? s->scale_y : s->scale_x);
+        s->window_set = isfinite(s->window_frame[0]) && isfinite(s->window_frame[1]) &&
+                        isfinite(s->window_frame[2]) && isfinite(s->window_frame[3]);
+    }
+    refresh_window();
+}
+
+void refresh_window(void)
+{
+    struct interpreter_state_t *s = &interpreter_state;
+    ads_point a, b;
+    if (!s->window_set)
+        return;
+    /* Quarter turns keep the window a rectangle along the axes. */
+    plot_to_drawing(s->window_frame, a);
+    plot_to_drawing(s->window_frame + 2, b);
+    s->window[0] = fmin(a[0], b[0]);
+    s->window[1] = fmin(a[1], b[1]);
+    s->window[2] = fmax(a[0], b[0]);
+    s->window[3] = fmax(a[1], b[1]);
+}
+
+int in_window(const ads_point p)
+{
+    const struct interpreter_state_t *s = &interpreter_state;
+    return !s->window_set ||
+           (p[0] >= s->window[0] && p[0] <= s->window[2] && p[1] >= s->window[1] && p[1] <= s->window[3]);
+}
+
+/* Liang and Barsky's clipping: the line's parameter range inside each of
+   the window's four sides. */
+int clip_to_window(ads_point a, ads_point b)
+{
+    const struct interpreter_state_t *s = &interpreter_state;
+    if (!s->window_set)
+        return 1;
+    const double d[2] = {b[0] - a[0], b[1] - a[1]};
+    const double p[4] = {-d[0], d[0], -d[1], d[1]};
+    const double q[4] = {a[0] - s->window[0], s->window[2] - a[0], a[1] - s->window[1], s->window[3] - a[1]};
+    double t0 = 0.0, t1 = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return 0;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = fmax(t0, t);
+        else
+            t1 = fmin(t1, t);
+        if (t0 > t1)
+            return 0;
+    }
+    const double start[2] = {a[0], a[1]};
+    if (t1 < 1.0) {
+        b[0] = start[0] + t1 * d[0];
+        b[1] = start[1] + t1 * d[1];
+    }
+    if (t0 > 0.0) {
+        a[0] = start[0] + t0 * d[0];
+        a[1] = start[1] + t0 * d[1];
+    }
+    return 1;
 }
 
 void advance_page(const char *format)
@@ -142,4 +222,5 @@ void advance_page(const char *format)
     s->page_offset = fmax(s->page_offset + size[0], drawn) + PAGE_GAP;
     s->page_drawn = 0;
     update_placed();
+    refresh_window();
 }

@@ -4,8 +4,24 @@
 #ifndef HPGL_CONFIGURATION_H
 #define HPGL_CONFIGURATION_H
 
+#include "ads.h"
+
 /* RO: 0, 90, 180 or 270 degrees counter-clockwise; `format` scans it. */
 void rotate_plot(const char *format);
+
+/* IW: the window outside which nothing is drawn; none given: no window.
+   `format` scans its two corners. */
+void set_window(const char *format);
+
+/* The window where it lies in the drawing after RO, a page or IW. */
+void refresh_window(void);
+
+/* Whether a point of the drawing lies in the window (always without one). */
+int in_window(const ads_point p);
+
+/* Cuts the line from a to b (drawing points) to the window: 0 when nothing
+   of it lies inside, else 1 with a and b moved onto the part inside. */
+int clip_to_window(ads_point a, ads_point b);
 
 /* IN with plotter-true drawing: the coordinate system unturned. */
 void unrotate_plot(void);

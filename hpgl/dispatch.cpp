@@ -59,6 +59,7 @@ static const struct dispatch_row dispatch_table[] = {
     {{"BR", "br"}, "%lf", draw_bezier_relative, NULL},
     {{"WU", "wu"}, "%d", set_width_unit, NULL},
     {{"RO", "ro"}, "%lf", rotate_plot, NULL},
+    {{"IW", "iw"}, "%lf,%lf,%lf,%lf", set_window, NULL},
     {{"PG", "pg"}, "%lf,%lf", advance_page, NULL},  /* without the option a pen move */
     {{"FR", "fr"}, "", advance_page, NULL},
     {{"AF", "af"}, "", advance_page, NULL},

@@ -50,6 +50,17 @@ int point_is_finite(const ads_point p)
 
 void make_line(const ads_point start, const ads_point end)
 {
+    if (interpreter_state.window_set) {
+        ads_point a = {start[0], start[1], start[2]}, b = {end[0], end[1], end[2]};
+        if (clip_to_window(a, b))
+            make_line_within(a, b);
+        return;
+    }
+    make_line_within(start, end);
+}
+
+void make_line_within(const ads_point start, const ads_point end)
+{
     const int lineweight = interpreter_state.entity_lineweight;
     struct resbuf *line = lineweight == NO_LINEWEIGHT
                               ? ads_buildlist(RTDXF0, "LINE", 10, start, 11, end, 0)
@@ -91,7 +102,7 @@ void add_lineweight(struct entity_list *list)
 void make_circle(const ads_point centre, double radius)
 {
     struct entity_list list = {NULL, NULL, 0};
-    if (!point_is_finite(centre) || !isfinite(radius))
+    if (!point_is_finite(centre) || !isfinite(radius) || !in_window(centre))
         return;
     add_to_list(&list, ads_buildlist(RTDXF0, "CIRCLE", 10, centre, 40, radius, 0));
     add_lineweight(&list);
@@ -101,7 +112,8 @@ void make_circle(const ads_point centre, double radius)
 void make_arc(const ads_point centre, double radius, double start_angle, double end_angle)
 {
     struct entity_list list = {NULL, NULL, 0};
-    if (!point_is_finite(centre) || !isfinite(radius) || !isfinite(start_angle) || !isfinite(end_angle))
+    if (!point_is_finite(centre) || !isfinite(radius) || !isfinite(start_angle) || !isfinite(end_angle) ||
+        !in_window(centre))
         return;
     if (interpreter_state.rotation != 0) {
         start_angle = fmod(paper_angle(start_angle), 360.0);

@@ -19,8 +19,12 @@ void current_point(ads_point out);
 /* Nonzero when X and Y of the point are finite; the host gets nothing else. */
 int point_is_finite(const ads_point p);
 
-/* Makes the LINE from start to end; every line is made here. */
+/* Makes the LINE from start to end, cut to the window (IW) if there is
+   one; every line is made here. */
 void make_line(const ads_point start, const ads_point end);
+
+/* Makes the LINE from start to end as it is. */
+void make_line_within(const ads_point start, const ads_point end);
 
 /* An entity list built part after part, each part from ads_buildlist; a
    part that could not be built spoils it. Start it as {NULL, NULL, 0}. */
@@ -39,11 +43,13 @@ void make_listed(struct entity_list *list);
    layer's. */
 void add_lineweight(struct entity_list *list);
 
-/* Makes the CIRCLE of the radius about the centre. */
+/* Makes the CIRCLE of the radius about the centre; with a window (IW) only
+   when the centre lies inside. */
 void make_circle(const ads_point centre, double radius);
 
 /* Makes the ARC about the centre from the start to the end angle (degrees,
-   counter-clockwise); with plotter-true drawing only. */
+   counter-clockwise); with plotter-true drawing only, and with a window
+   (IW) only when the centre lies inside. */
 void make_arc(const ads_point centre, double radius, double start_angle, double end_angle);
 
 #endif

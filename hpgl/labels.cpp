@@ -19,7 +19,7 @@ int draw_label(FILE *plot)
 
     read_label_rest(plot, interpreter_state.label_text, LABEL_CAPACITY);
     current_point(where);
-    if (!point_is_finite(where) || !isfinite(interpreter_state.text_height))
+    if (!point_is_finite(where) || !isfinite(interpreter_state.text_height) || !in_window(where))
         return 0;
     double angle = interpreter_state.text_angle;
     if (interpreter_state.rotation != 0)

@@ -32,7 +32,7 @@ static const struct countable_instruction {
     {"PB", BY_NONE}, {"BL", BY_NONE}, {"TD", BY_NONE}, {"DL", BY_NONE}, {"UC", BY_NONE},
     /* configuration */
     {"IP", BY_TRUE_SCALE}, {"IR", BY_TRUE_SCALE}, {"SC", BY_TRUE_SCALE},
-    {"RO", BY_TRUE_DRAWING}, {"IW", BY_NONE}, {"PG", BY_TRUE_DRAWING}, {"FR", BY_TRUE_DRAWING},
+    {"RO", BY_TRUE_DRAWING}, {"IW", BY_TRUE_DRAWING}, {"PG", BY_TRUE_DRAWING}, {"FR", BY_TRUE_DRAWING},
     {"AF", BY_TRUE_DRAWING},
     {"AH", BY_NONE},
     /* pen colours */

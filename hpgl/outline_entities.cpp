@@ -33,9 +33,80 @@ static void add_vertex(struct entity_list *b, const struct outline_vertex *v, in
         add_to_list(b, ads_buildlist(10, at, 0));
 }
 
+static void make_polyline_as_is(const struct outline *o, int first, int count, int closed);
+
+/* The drawing's point of an outline vertex. */
+static void vertex_point(const struct outline_vertex *v, ads_point out)
+{
+    const double p[2] = {v->x, v->y};
+    plot_to_drawing(p, out);
+}
+
+/* Whether the polyline through the vertices must be cut to the window: it
+   has straight edges only and leaves it. One with bowed edges is kept or
+   dropped whole, by its first vertex. */
+static int polyline_leaves_window(const struct outline *o, int first, int count, int *keep_whole)
+{
+    int bowed = 0, inside = 1;
+    for (int i = 0; i < count; ++i) {
+        ads_point p;
+        vertex_point(&o->vertex[first + i], p);
+        bowed = bowed || o->vertex[first + i].bulge != 0.0;
+        inside = inside && in_window(p);
+    }
+    ads_point p;
+    vertex_point(&o->vertex[first], p);
+    *keep_whole = inside || (bowed && in_window(p));
+    return !inside && !bowed;
+}
+
+/* The straight polyline's parts inside the window, each an open LWPOLYLINE:
+   every edge cut to it, edges that meet inside joined. */
+static void make_polyline_cut(const struct outline *o, int first, int count, int closed)
+{
+    struct outline part = {NULL, 0, 0};
+    int edges = closed ? count : count - 1;
+    for (int i = 0; i < edges; ++i) {
+        ads_point a, b;
+        vertex_point(&o->vertex[first + i], a);
+        vertex_point(&o->vertex[first + (i + 1) % count], b);
+        int whole_end = in_window(b);
+        if (clip_to_window(a, b)) {
+            double from[2], to[2];
+            drawing_to_plot(a, from);
+            drawing_to_plot(b, to);
+            if (part.count == 0)
+                outline_start_loop(&part, from);
+            outline_edge_to(&part, to, 0.0, 1);
+        }
+        if (!whole_end && part.count > 0) {
+            if (part.count >= 2)
+                make_polyline_as_is(&part, 0, part.count, 0);
+            outline_clear(&part);
+        }
+    }
+    if (part.count >= 2)
+        make_polyline_as_is(&part, 0, part.count, 0);
+    outline_free(&part);
+}
+
 /* The LWPOLYLINE through vertices first..first+count-1 of the outline, the
-   last vertex's edge leading back when closed. */
+   last vertex's edge leading back when closed; cut to the window (IW) if
+   there is one. */
 static void make_polyline(const struct outline *o, int first, int count, int closed)
+{
+    int keep_whole = 1;
+    if (interpreter_state.window_set && polyline_leaves_window(o, first, count, &keep_whole)) {
+        make_polyline_cut(o, first, count, closed);
+        return;
+    }
+    if (keep_whole)
+        make_polyline_as_is(o, first, count, closed);
+}
+
+/* The LWPOLYLINE through vertices first..first+count-1 of the outline as
+   they are; their points are in drawing units without the offset. */
+static void make_polyline_as_is(const struct outline *o, int first, int count, int closed)
 {
     struct entity_list b = {NULL, NULL, 0};
     add_to_list(&b, ads_buildlist(RTDXF0, "LWPOLYLINE", 90, (long)count, 70, closed, 0));
@@ -265,7 +336,12 @@ void make_fill(const struct outline *o, int fill_rule)
     long paths = 0;
     for (int first = 0; first < o->count; first = outline_loop_end(o, first))
         paths += loop_bounds_fill(o, first, outline_loop_end(o, first), fill_rule);
-    if (paths == 0)
+    ads_point first_point;
+    if (paths == 0 || o->count == 0)
+        return;
+    /* Cut by the window (IW) as a whole, by its first point. */
+    vertex_point(&o->vertex[0], first_point);
+    if (!in_window(first_point))
         return;
     struct entity_list b = {NULL, NULL, 0};
     const char *name = !hatched ? HATCH_SOLID_NAME : s->fill_type == FILL_CROSS_HATCH ? HATCH_CROSS_NAME : HATCH_LINES_NAME;

@@ -104,6 +104,9 @@ struct interpreter_state_t {
     double page_right;      /* the rightmost point drawn so far, drawing units */
     int page_drawn;         /* something was drawn on the current page */
     int placed;             /* rotation or page_offset moves points on the paper */
+    int window_set;         /* IW gave a window */
+    double window_frame[4]; /* its corners as given, drawing units without the offset */
+    double window[4];       /* where it lies in the drawing: x min, y min, x max, y max */
     int entity_lineweight;  /* 370 of the entities drawn now, or NO_LINEWEIGHT (their layer's) */
 
     /* figures */

@@ -73,3 +73,32 @@ TEST(Configuration, EachPageLiesRightOfTheLast)
     for (const auto& c : cases) EXPECT_EQ(made(c.plot), c.calls) << c.plot;
     EXPECT_EQ(made("PA0,0;PD400,0;PG;PU0,0;PD400,0;", 0), (Calls{line(0, 0, 10, 0), line(0, 0, 10, 0)}));
 }
+
+// IW cuts lines and straight polylines exactly at the window, and keeps
+// circles, arcs, labels and fills whole when their centre, place or first
+// point lies inside.
+TEST(Configuration, WindowCutsLinesAndKeepsWholeFigures)
+{
+    const struct {
+        const char* plot;
+        Calls calls;
+    } cases[] = {
+        {"IW0,0,400,400;PA-400,200;PD800,200;", {line(0, 5, 10, 5)}},
+        {"IW0,0,400,400;PA-400,600;PD800,600;", {}},
+        {"IW0,0,400,400;IW;PA-400,600;PD800,600;", {line(-10, 15, 20, 15)}},
+        {"IW0,0,400,400;IN;PA-400,600;PD800,600;", {line(-10, 15, 20, 15)}},
+        {"IW0,0,400,400;PA200,200;CI40;PA800,800;CI40;LBx\3",
+         {"entmake CIRCLE 10=(5,5,0) 40=1"}},
+        {"IW0,0,400,400;PA200,200;EA600,600;",
+         {"entmake LWPOLYLINE 90=2 70=0 10=(5,5,0) 10=(10,5,0)", "entmake LWPOLYLINE 90=2 70=0 10=(5,10,0) 10=(5,5,0)"}},
+        {"IW0,0,400,400;PA200,200;EW400,0,90;PA800,800;EW40,0,90;",
+         {"entmake LWPOLYLINE 90=3 70=1 10=(5,5,0) 10=(15,5,0) 42=0.4142135624 10=(5,15,0)"}},
+        {"IW0,0,400,400;PA800,800;RA900,900;PA200,200;RA300,300;",
+         {"entmake HATCH 10=(0,0,0) 2=SOLID 70=1 71=0 91=1 92=3 72=0 73=1 93=4 10=(5,5,0) 10=(7.5,5,0) "
+          "10=(7.5,7.5,0) 10=(5,7.5,0) 97=0 75=0 76=1 98=0"}},
+        // The window turns with the plot.
+        {"RO90;IW0,0,400,400;PA-400,200;PD800,200;", {line(267.5, 0, 267.5, 10)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(made(c.plot), c.calls) << c.plot;
+    EXPECT_EQ(made("IW0,0,400,400;PA-400,600;PD800,600;", 0), (Calls{line(-10, 15, 20, 15)}));
+}

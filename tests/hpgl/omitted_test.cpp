@@ -51,7 +51,7 @@ TEST(Omitted, WhatAnOptionCarriesOutIsNotNamed)
 {
     EXPECT_EQ(printed("SC0,10,0,10;IR;DR1,0;", 1), (Calls{"printf Nicht umgesetzt: DR 1\n"}));
     EXPECT_EQ(printed("SC0,10,0,10;IR;", 1), Calls{});
-    EXPECT_EQ(printed("SC0,10,0,10;EA1,1;RO90;IW0,0,1,1;", 1, 1), (Calls{"printf Nicht umgesetzt: IW 1\n"}));
+    EXPECT_EQ(printed("SC0,10,0,10;EA1,1;RO90;IW0,0,1,1;LA1,4;", 1, 1), (Calls{"printf Nicht umgesetzt: LA 1\n"}));
 }
 
 TEST(Omitted, EveryRunCountsAfresh)
