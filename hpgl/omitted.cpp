@@ -73,7 +73,7 @@ static int carried_out(int row)
 
 void count_omitted(int row)
 {
-    if (row == NOT_COUNTED || carried_out(row))
+    if (carried_out(row))
         return;
     if (counts[row]++ == 0)
         first_seen[seen_rows++] = row;

@@ -13,7 +13,8 @@
    run carries out. */
 int omitted_row(const char mnemonic[2]);
 
-/* Counts one instruction of the row, unless the run's options carry it out. */
+/* Counts one instruction of the row (not NOT_COUNTED), unless the run's
+   options carry it out. */
 void count_omitted(int row);
 
 /* Forgets the counts; every run starts with none. */
