@@ -135,6 +135,7 @@ int dispatch_instruction(FILE *plot)
 {
     int counted_row;
     const struct dispatch_row *row = find_row(&counted_row);
+    follow_instruction();
     if (counted_row != NOT_COUNTED)
         count_omitted(counted_row);
     if (row == NULL)
