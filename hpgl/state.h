@@ -118,6 +118,7 @@ struct interpreter_state_t {
     double text_height;
     double text_angle;
     double char_height;
+    double char_width;      /* SI's width in drawing units; 0 before any */
     double direction_run, direction_rise;
     char label_text[LABEL_CAPACITY];
 };
