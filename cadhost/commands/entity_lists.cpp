@@ -16,7 +16,7 @@ constexpr char layer_table[] = "LAYER";
 
 Outcome make_entity(Drawing& drawing, const std::vector<Value>& list)
 {
-    static host::EntityGroups g;  // its storage is kept for the next list
+    host::EntityGroups g;
     Outcome outcome;
     if (!host::check_entity(list, g, &outcome.message)) {
         outcome.ok = false;
