@@ -132,8 +132,10 @@ private:
         int weight = d_.effective_lineweight(e);
         if (index == colour_ && weight == weight_) return;
         stroke();
-        if (weight != weight_)
-            cairo().set_line_width(cr_, std::max(hairline, v_.length(std::max(weight, 0) / lineweights_per_mm)));
+        if (weight != weight_) {
+            line_width_ = std::max(hairline, v_.length(std::max(weight, 0) / lineweights_per_mm));
+            cairo().set_line_width(cr_, line_width_);
+        }
         weight_ = weight;
         if (index == colour_) return;
         colour_ = index;
@@ -303,7 +305,7 @@ private:
             return;
         }
         Vertex wide = s;
-        wide.start_width = wide.end_width = static_cast<double>(hairline / v_.scale);
+        wide.start_width = wide.end_width = static_cast<double>(line_width_ / v_.scale);
         wide_segment(wide, e);
     }
 
@@ -327,6 +329,7 @@ private:
     const View& v_;
     int colour_ = -1;
     int weight_ = host::lineweight_default;
+    double line_width_ = hairline;  // device units
     bool pending_ = false;
     int pieces_ = 0;
     std::size_t left_out_ = 0;
