@@ -118,7 +118,6 @@ public:
         cairo().set_line_width(cr_, hairline);
         cairo().set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
         cairo().set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);  // as hatches are filled
         for (const Entity& e : d_.entities()) entity(e);
         stroke();
     }
@@ -208,7 +207,10 @@ private:
             for (const Xy& p : loop) cairo().line_to(cr_, v_.x(p.x), v_.y(p.y));
             cairo().close_path(cr_);
         }
+        // odd parity for the hatch only: a wide band that overlaps itself stays filled
+        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
         cairo().fill(cr_);
+        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     }
 
     // Counter-clockwise in the drawing is clockwise on the page.
