@@ -16,7 +16,7 @@ constexpr char layer_table[] = "LAYER";
 
 Outcome make_entity(Drawing& drawing, const std::vector<Value>& list)
 {
-    static host::EntityGroups g;  // its storage is kept for the next list
+    host::EntityGroups g;
     Outcome outcome;
     if (!host::check_entity(list, g, &outcome.message)) {
         outcome.ok = false;
@@ -83,6 +83,12 @@ std::optional<std::vector<Value>> table_search(const Drawing& drawing, const std
     record[2].integer = layer.colour;
     record[3].type = 70;
     record[3].integer = 0;
+    if (layer.lineweight != host::lineweight_default) {
+        Value weight;
+        weight.type = 370;
+        weight.integer = layer.lineweight;
+        record.push_back(weight);
+    }
     return record;
 }
 

@@ -11,6 +11,9 @@ namespace {
 constexpr int hatch_style_ignore = 2;  // only the external paths are filled
 constexpr int path_external = 1;
 constexpr int max_slab_splits = 64;    // crossings found within one slab before it is taken as it is
+constexpr double sliver = 1e-12;       // of the coordinates: a width that is only rounding
+// Past this many boundary points the further loops' arcs are drawn in quarter turns.
+constexpr std::size_t max_hatch_points = 4000000;
 
 struct Edge {
     Xy lo, hi;  // lo.y < hi.y
@@ -53,11 +56,13 @@ std::vector<Loop> hatch_loops(const HatchData& hatch, double tolerance)
     bool any_external = false;
     for (const HatchPath& p : hatch.paths) any_external = any_external || (p.flags & path_external);
     std::vector<Loop> loops;
+    std::size_t points = 0;
     for (std::size_t i = 0; i < hatch.paths.size(); ++i) {
         const HatchPath& p = hatch.paths[i];
         const bool external = any_external ? (p.flags & path_external) != 0 : i == 0;
         if (hatch.style == hatch_style_ignore && !external) continue;
-        loops.push_back(flatten_loop(p.vertices, tolerance));
+        loops.push_back(flatten_loop(p.vertices, points < max_hatch_points ? tolerance : HUGE_VAL));
+        points += loops.back().size();
     }
     return loops;
 }
@@ -99,6 +104,9 @@ std::vector<std::array<Xy, 4>> fill_trapezoids(const std::vector<Loop>& loops)
             for (std::size_t i = 0; i + 1 < active.size(); i += 2) {
                 const Edge& l = *active[i];
                 const Edge& r = *active[i + 1];
+                // where two edges meet the piece between them has no width: a SOLID of it would be a line
+                const double w0 = r.x_at(y0) - l.x_at(y0), w1 = r.x_at(y1) - l.x_at(y1);
+                if (std::max(w0, w1) <= sliver * (1 + std::fabs(l.x_at(y0)))) continue;
                 out.push_back({Xy{l.x_at(y0), y0}, Xy{r.x_at(y0), y0}, Xy{r.x_at(y1), y1}, Xy{l.x_at(y1), y1}});
             }
             y0 = y1;

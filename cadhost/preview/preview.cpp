@@ -25,7 +25,7 @@ constexpr double page_long_side = 842;   // points (A4)
 constexpr double margin_share = 0.05;    // of the page, on each side
 constexpr double hairline = 1.0;         // device units, for lines without width
 constexpr double curve_tolerance = 0.25; // device units: curves drawn as chords off by a quarter pixel
-constexpr double mm_per_lineweight = 0.01;
+constexpr double lineweights_per_mm = 100;
 constexpr double cap_height_per_em = 0.72;  // CAD text height is the capital height
 constexpr int arc_steps_per_turn = 128;
 // Path pieces stroked at once: cairo holds the outline of a whole stroke, so
@@ -118,7 +118,6 @@ public:
         cairo().set_line_width(cr_, hairline);
         cairo().set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
         cairo().set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);  // as hatches are filled
         for (const Entity& e : d_.entities()) entity(e);
         stroke();
     }
@@ -132,8 +131,10 @@ private:
         int weight = d_.effective_lineweight(e);
         if (index == colour_ && weight == weight_) return;
         stroke();
-        if (weight != weight_)
-            cairo().set_line_width(cr_, std::max(hairline, v_.length(std::max(weight, 0) * mm_per_lineweight)));
+        if (weight != weight_) {
+            line_width_ = std::max(hairline, v_.length(std::max(weight, 0) / lineweights_per_mm));
+            cairo().set_line_width(cr_, line_width_);
+        }
         weight_ = weight;
         if (index == colour_) return;
         colour_ = index;
@@ -206,7 +207,10 @@ private:
             for (const Xy& p : loop) cairo().line_to(cr_, v_.x(p.x), v_.y(p.y));
             cairo().close_path(cr_);
         }
+        // odd parity for the hatch only: a wide band that overlaps itself stays filled
+        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
         cairo().fill(cr_);
+        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     }
 
     // Counter-clockwise in the drawing is clockwise on the page.
@@ -303,7 +307,7 @@ private:
             return;
         }
         Vertex wide = s;
-        wide.start_width = wide.end_width = static_cast<double>(hairline / v_.scale);
+        wide.start_width = wide.end_width = static_cast<double>(line_width_ / v_.scale);
         wide_segment(wide, e);
     }
 
@@ -327,6 +331,7 @@ private:
     const View& v_;
     int colour_ = -1;
     int weight_ = host::lineweight_default;
+    double line_width_ = hairline;  // device units
     bool pending_ = false;
     int pieces_ = 0;
     std::size_t left_out_ = 0;
