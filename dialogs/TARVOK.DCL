@@ -13,7 +13,10 @@ tarvok : dialog {
       : radio_button { key = "standard"; label = "Standard"; }
       : radio_button { key = "fhm"; label = "Freihand"; }
     }
-    : toggle { key = "ptreu"; label = "Plottertreuer Maﬂstab"; }
+    : column {
+      : toggle { key = "ptreu"; label = "Plottertreuer Maﬂstab"; }
+      : toggle { key = "ptdar"; label = "Plottertreue Darstellung"; }
+    }
   }
   : boxed_column {
     label = "Freihand";

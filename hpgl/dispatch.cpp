@@ -2,13 +2,19 @@
    instruction to the handler of its mnemonic. */
 #include "dispatch.h"
 
+#include "arcs.h"
+#include "beziers.h"
 #include "buffers.h"
+#include "configuration.h"
 #include "encoded.h"
 #include "figures.h"
 #include "hpgl.h"
 #include "labels.h"
+#include "omitted.h"
 #include "pen_moves.h"
+#include "pen_widths.h"
 #include "pens.h"
+#include "polygon_group.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
@@ -36,7 +42,7 @@ static const struct dispatch_row dispatch_table[] = {
     {{"RR", NULL}, "%lf,%lf", draw_rectangle, NULL},
     {{"LB", "lb"}, NULL, NULL, draw_label},  /* the text from 2, then the stream up to ETX */
     {{"DR", "dr"}, "%lf,%lf", NULL, NULL},
-    {{"PW", "pw"}, "%lf", NULL, NULL},
+    {{"PW", "pw"}, "%lf,%lf", set_pen_width, NULL},  /* acts with plotter-true drawing only */
     {{"PC", "pc"}, "%d,%d,%d,%d", NULL, NULL},
     {{"DI", "di"}, "%lf,%lf", set_direction, NULL},
     {{"SI", "si"}, "%lf,%lf", set_char_size, NULL},
@@ -46,6 +52,25 @@ static const struct dispatch_row dispatch_table[] = {
     {{"IP", "ip"}, "%lf,%lf,%lf,%lf", input_scaling_points, NULL},
     {{"IR", "ir"}, "%lf,%lf,%lf,%lf", input_relative_points, NULL},
     {{"SC", "sc"}, "%lf,%lf,%lf,%lf,%lf,%lf,%lf", set_scale, NULL},
+    {{"AR", "ar"}, "%lf,%lf,%lf,%lf", draw_relative_arc, NULL},  /* these act with plotter-true drawing only */
+    {{"AT", "at"}, "%lf,%lf,%lf,%lf,%lf", draw_three_point_arc, NULL},
+    {{"RT", "rt"}, "%lf,%lf,%lf,%lf,%lf", draw_relative_three_point_arc, NULL},
+    {{"BZ", "bz"}, "%lf", draw_bezier_absolute, NULL},  /* curve after curve */
+    {{"BR", "br"}, "%lf", draw_bezier_relative, NULL},
+    {{"WU", "wu"}, "%d", set_width_unit, NULL},
+    {{"RO", "ro"}, "%lf", rotate_plot, NULL},
+    {{"IW", "iw"}, "%lf,%lf,%lf,%lf", set_window, NULL},
+    {{"PG", "pg"}, "%lf,%lf", advance_page, NULL},  /* without the option a pen move */
+    {{"FR", "fr"}, "", advance_page, NULL},
+    {{"AF", "af"}, "", advance_page, NULL},
+    {{"PM", "pm"}, "%d", set_polygon_mode, NULL},  /* without the option a pen move */
+    {{"EP", "ep"}, "", edge_polygon, NULL},
+    {{"FP", "fp"}, "%d", fill_polygon, NULL},
+    {{"FT", "ft"}, "%lf,%lf,%lf", set_fill_type, NULL},
+    {{"EA", "ea"}, "%lf,%lf", edge_rectangle_absolute, NULL},
+    {{"ER", "er"}, "%lf,%lf", edge_rectangle_relative, NULL},
+    {{"RA", "ra"}, "%lf,%lf", fill_rectangle_absolute, NULL},
+    {{"EW", "ew"}, "%lf,%lf,%lf", edge_wedge, NULL},
     {{"PE", NULL}, NULL, NULL, draw_encoded_polyline},  /* data from 2, then the stream up to ";" */
     {{"P*", "p*"}, "%lf,%lf", move_pen, NULL},  /* pair after pair */
 };
@@ -59,35 +84,60 @@ static int spelling_matches(const char *spelling, const char *mnemonic)
 }
 
 /* The row that takes the current instruction, or NULL when none does (an
-   instruction shorter than a mnemonic is never taken). */
-static const struct dispatch_row *find_row(void)
+   instruction shorter than a mnemonic is never taken); *counted_row is the
+   mnemonic's row among the instructions counted when not carried out. */
+/* The row the loop over the table finds for the mnemonic, or NULL. */
+static const struct dispatch_row *search_table(const char *mnemonic)
 {
-    /* Plots repeat one mnemonic for long runs (PA after PA), and the row
-       depends on the two letters only: the last answer is kept. */
-    static char last_mnemonic[2];
-    static const struct dispatch_row *last_row;
-    static int last_known = 0;
-    const char *mnemonic = interpreter_state.instruction;
-    if (interpreter_state.instruction_length < 2)
-        return NULL;
-    if (last_known && mnemonic[0] == last_mnemonic[0] && mnemonic[1] == last_mnemonic[1])
-        return last_row;
-    const struct dispatch_row *found = NULL;
-    for (size_t i = 0; i < DISPATCH_ROWS && found == NULL; ++i) {
+    for (size_t i = 0; i < DISPATCH_ROWS; ++i) {
         const struct dispatch_row *row = &dispatch_table[i];
         if (spelling_matches(row->spellings[0], mnemonic) || spelling_matches(row->spellings[1], mnemonic))
-            found = row;
+            return row;
     }
-    last_mnemonic[0] = mnemonic[0];
-    last_mnemonic[1] = mnemonic[1];
-    last_row = found;
-    last_known = 1;
-    return found;
+    return NULL;
+}
+
+/* The answers of the table for a mnemonic of two ASCII bytes, once found. */
+struct found_rows {
+    unsigned char known;      /* 0 until looked up */
+    unsigned char row;        /* index in dispatch_table + 1, 0 for none */
+    short counted_row;        /* the row among the counted instructions */
+};
+
+#define ASCII 128
+
+static const struct dispatch_row *find_row(int *counted_row)
+{
+    /* Plots alternate a few mnemonics for long runs (PU, PA, PD), and the
+       rows depend on the two letters only: each answer is kept. */
+    static struct found_rows found[ASCII][ASCII];
+    const char *mnemonic = interpreter_state.instruction;
+    *counted_row = NOT_COUNTED;
+    if (interpreter_state.instruction_length < 2)
+        return NULL;
+    unsigned char first = (unsigned char)mnemonic[0], second = (unsigned char)mnemonic[1];
+    if (first >= ASCII || second >= ASCII) {
+        *counted_row = omitted_row(mnemonic);
+        return search_table(mnemonic);
+    }
+    struct found_rows *f = &found[first][second];
+    if (!f->known) {
+        const struct dispatch_row *row = search_table(mnemonic);
+        f->row = row != NULL ? (unsigned char)(row - dispatch_table + 1) : 0;
+        f->counted_row = (short)omitted_row(mnemonic);
+        f->known = 1;
+    }
+    *counted_row = f->counted_row;
+    return f->row != 0 ? &dispatch_table[f->row - 1] : NULL;
 }
 
 int dispatch_instruction(FILE *plot)
 {
-    const struct dispatch_row *row = find_row();
+    int counted_row;
+    const struct dispatch_row *row = find_row(&counted_row);
+    follow_instruction();
+    if (counted_row != NOT_COUNTED)
+        count_omitted(counted_row);
     if (row == NULL)
         return 0;
     if (row->handler != NULL)
@@ -97,19 +147,31 @@ int dispatch_instruction(FILE *plot)
     return 0;
 }
 
-void interpret_plot_file(FILE *plot, int render_mode, int deviation_percent)
+/* The run's instructions until the end of the file: 0, or -1 when the run
+   had to end early (alert shown). */
+static int interpret_instructions(FILE *plot)
 {
-    reset_run(render_mode, deviation_percent);
     if (interpreter_state.pe_capacity == 0 && grow_pe_buffer(PE_START_CAPACITY) != 0)
-        return;
+        return -1;
     interpreter_state.pe_buffer[0] = '\0';
     /* A read error ends the run like the end of the file; without this test
        the loop would never end. */
     while (!feof(plot) && !ferror(plot)) {
         if (read_instruction(plot) != 0)
-            return;
+            return -1;
         if (dispatch_instruction(plot) != 0)
-            return;
+            return -1;
     }
-    ads_retvoid();
+    return 0;
+}
+
+void interpret_plot_file(FILE *plot, int render_mode, int deviation_percent)
+{
+    reset_run(render_mode, deviation_percent);
+    int status = interpret_instructions(plot);
+    /* Also a run that ended early names what it left out so far. */
+    report_omitted();
+    outline_free(&interpreter_state.polygon);
+    if (status == 0)
+        ads_retvoid();
 }

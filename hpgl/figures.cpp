@@ -5,34 +5,32 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "arcs.h"
 #include "entities.h"
+#include "polygon_group.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
 
 #define FULL_CIRCLE_SWEEP 359.9 /* sweeps this large either way draw a circle */
 
-static void make_circle(const ads_point centre, double radius)
-{
-    struct resbuf *list;
-    if (!point_is_finite(centre) || !isfinite(radius))
-        return;
-    list = ads_buildlist(RTDXF0, "CIRCLE", 10, centre, 40, radius, 0);
-    ads_entmake(list);
-    ads_relrb(list);
-}
-
 /* CI: a circle of the given radius about the pen. */
 void draw_circle(const char *format)
 {
     ads_point centre;
     sscanf(interpreter_state.instruction + parameter_start(), format, &interpreter_state.circle_radius);
+    double radius = user_radius_to_plotter(interpreter_state.circle_radius) * interpreter_state.scale_x;
+    if (interpreter_state.polygon_mode) {
+        polygon_circle(interpreter_state.pen_position, radius);
+        return;
+    }
     current_point(centre);
-    make_circle(centre, user_radius_to_plotter(interpreter_state.circle_radius) * interpreter_state.scale_x);
+    make_circle(centre, radius);
 }
 
 /* AA: an arc from the pen about an absolute centre, or a full circle when the
-   sweep is too large for the host's arc command. */
+   sweep is too large for the host's arc command; with plotter-true drawing
+   as the plotter draws it, the pen left at its end. */
 void draw_arc(const char *format)
 {
     double centre_x, centre_y, sweep, tolerance;
@@ -46,6 +44,10 @@ void draw_arc(const char *format)
                                       user_to_plotter(1, centre_y, 0) * interpreter_state.scale_y};
     if (user_axes_mirrored_once())
         sweep = -sweep;
+    if (interpreter_state.true_drawing) {
+        trace_arc(centre_in_plot, sweep);
+        return;
+    }
     plot_to_drawing(centre_in_plot, centre);
     if (!point_is_finite(start) || !point_is_finite(centre) || !isfinite(sweep))
         return;
@@ -65,6 +67,10 @@ void draw_wedge(const char *format)
     double start_angle, sweep;
     ads_point centre;
     double outside;
+    if (interpreter_state.true_drawing) {
+        fill_wedge(format);
+        return;
+    }
     sscanf(interpreter_state.instruction + parameter_start(), format, &interpreter_state.wedge_radius,
            &start_angle, &sweep);
     current_point(centre);
@@ -82,6 +88,10 @@ void draw_rectangle(const char *format)
 {
     ads_point corner, start, end;
     double width, height, low_x, low_y, half;
+    if (interpreter_state.true_drawing) {
+        fill_rectangle_relative(format);
+        return;
+    }
     sscanf(interpreter_state.instruction + parameter_start(), format, &interpreter_state.rect_size_x,
            &interpreter_state.rect_size_y);
     current_point(corner);

@@ -9,6 +9,7 @@
 
 #include "entities.h"
 #include "freehand.h"
+#include "polygon_group.h"
 #include "reader.h"
 #include "scaling.h"
 #include "settings.h"
@@ -58,11 +59,12 @@ static void straight_line(const double from[2], const double to[2])
     make_line(start, end);
 }
 
-/* Moves the pen from pen_position to `to`, drawing when the pen is down. */
-static void handle_segment(const double to[2])
+void pen_line_to(const double to[2])
 {
     struct interpreter_state_t *s = &interpreter_state;
-    if (!s->pen_up) {
+    if (s->polygon_mode)
+        polygon_pen_to(to, 0.0);
+    else if (!s->pen_up) {
         double length = hypot(to[0] - s->pen_position[0], to[1] - s->pen_position[1]);
         if (s->render_mode != 0 && length >= importer_settings.min_line_length)
             freehand_segment(s->pen_position, to);
@@ -71,6 +73,12 @@ static void handle_segment(const double to[2])
     }
     s->pen_position[0] = to[0];
     s->pen_position[1] = to[1];
+}
+
+void pen_move_to(const double to[2])
+{
+    interpreter_state.pen_position[0] = to[0];
+    interpreter_state.pen_position[1] = to[1];
 }
 
 void move_pen(const char *)
@@ -97,7 +105,7 @@ void move_pen(const char *)
                 to[0] += s->pen_position[0];
                 to[1] += s->pen_position[1];
             }
-            handle_segment(to);
+            pen_line_to(to);
         }
         for (int commas = 0; instruction[position] != '\0' && commas < 2; ++position)
             if (instruction[position] == ',')

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "pen_widths.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
@@ -39,8 +40,11 @@ static int layer_exists(const char *name)
 /* The current pen's layer becomes the host's current layer. */
 static void set_pen_layer_current(void)
 {
+    char name[16];
     ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSHORT, interpreter_state.pen_number,
                 RTSTR, "", RTNONE);
+    snprintf(name, sizeof name, "%d", interpreter_state.pen_number);
+    pen_layer_changed(name);
 }
 
 void select_pen(const char *format)
@@ -110,6 +114,7 @@ void select_line_type(const char *format)
                     interpreter_state.pen_number, RTSTR, name, RTSTR, "", RTNONE);
     }
     ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSTR, name, RTSTR, "", RTNONE);
+    pen_layer_changed(name);
 }
 
 void set_plot_size(const char *format)

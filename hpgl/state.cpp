@@ -2,6 +2,10 @@
    loaded, and what every run resets. */
 #include "state.h"
 
+#include <math.h>
+
+#include "omitted.h"
+#include "pen_widths.h"
 #include "scaling.h"
 #include "settings.h"
 
@@ -10,6 +14,7 @@ struct interpreter_state_t loaded_interpreter_state(void)
     struct interpreter_state_t s = {};
     s.pe_base = 64;
     s.pe_pen_up = 1;
+    s.entity_lineweight = NO_LINEWEIGHT;
     return s;
 }
 
@@ -40,6 +45,21 @@ void reset_run(int render_mode, int deviation_percent)
     s->text_height = 2.5;
     s->text_angle = 0.0;
     s->char_height = 0.0;
+    s->char_width = 0.0;
     s->direction_run = s->direction_rise = 0.0;
     reset_scaling(importer_settings.true_scale);
+    s->true_drawing = importer_settings.true_drawing;
+    s->polygon_mode = 0;
+    outline_clear(&s->polygon);
+    s->fill_type = FILL_SOLID;
+    s->fill_spacing = 0.0;
+    s->fill_angle = 0.0;
+    reset_pen_widths();
+    s->rotation = 0;
+    s->page_offset = 0.0;
+    s->page_right = -HUGE_VAL;
+    s->page_drawn = 0;
+    s->placed = 0;
+    s->window_set = 0;
+    reset_omitted();
 }

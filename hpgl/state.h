@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include "ads.h"
+#include "outline.h"
 
 /* Bytes read for one instruction before the reader gives up (the fuzz
    build sets a smaller one). */
@@ -20,6 +21,11 @@
 #define PE_GROW_STEP 2048
 
 #define LABEL_CAPACITY 512
+
+/* Fill types of FT that are drawn apart; every other one fills solid. */
+#define FILL_SOLID 1
+#define FILL_HATCH 3
+#define FILL_CROSS_HATCH 4
 
 /* What ended the last instruction the reader stored. */
 enum instruction_end {
@@ -85,6 +91,24 @@ struct interpreter_state_t {
     double user_factor[2];  /* plotter units per user unit */
     double user_origin[2];  /* where the user origin lies */
 
+    /* plotter-true drawing, with the option only */
+    int true_drawing;
+    int polygon_mode;       /* PM0 until PM2: moves go into the polygon buffer */
+    struct outline polygon; /* the polygon buffer; freed at the end of each run */
+    int subpolygon_pending; /* after PM1: the next move starts a subpolygon */
+    int fill_type;          /* FT's type */
+    double fill_spacing;    /* FT 3 and 4: between the lines, plotter units (0: the default) */
+    double fill_angle;      /* FT 3 and 4: the lines' angle, degrees */
+    int rotation;           /* RO: 0, 90, 180 or 270 */
+    double page_offset;     /* where the current page lies right of the first, drawing units */
+    double page_right;      /* the rightmost point drawn so far, drawing units */
+    int page_drawn;         /* something was drawn on the current page */
+    int placed;             /* rotation or page_offset moves points on the paper */
+    int window_set;         /* IW gave a window */
+    double window_frame[4]; /* its corners as given, drawing units without the offset */
+    double window[4];       /* where it lies in the drawing: x min, y min, x max, y max */
+    int entity_lineweight;  /* 370 of the entities drawn now, or NO_LINEWEIGHT (their layer's) */
+
     /* figures */
     double circle_radius;
     double wedge_radius;
@@ -94,6 +118,7 @@ struct interpreter_state_t {
     double text_height;
     double text_angle;
     double char_height;
+    double char_width;      /* SI's width in drawing units; 0 before any */
     double direction_run, direction_rise;
     char label_text[LABEL_CAPACITY];
 };

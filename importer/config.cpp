@@ -88,6 +88,7 @@ void load_configuration(void)
     }
     importer_settings.deviation_percent = config_record.percent;
     importer_settings.true_scale = (config_record.reserved & RESERVED_TRUE_SCALE) != 0;
+    importer_settings.true_drawing = (config_record.reserved & RESERVED_TRUE_DRAWING) != 0;
 }
 
 int read_config_section(const char *marker, const char *path)
@@ -134,9 +135,11 @@ int write_configuration(void)
     if (dos_getcwd(cwd, sizeof cwd) == NULL)
         return 1;
     config_record.percent = importer_settings.deviation_percent;
-    config_record.reserved &= ~RESERVED_TRUE_SCALE;
+    config_record.reserved &= ~(RESERVED_TRUE_SCALE | RESERVED_TRUE_DRAWING);
     if (importer_settings.true_scale)
         config_record.reserved |= RESERVED_TRUE_SCALE;
+    if (importer_settings.true_drawing)
+        config_record.reserved |= RESERVED_TRUE_DRAWING;
 
     /* A data line over 99 characters is not written; the old file stays. */
     char data[WRITTEN_DATA_LINE_CAPACITY + 1];

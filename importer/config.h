@@ -18,12 +18,13 @@
 #define WRITTEN_DATA_LINE_CAPACITY 99
 #define CONFIG_CWD_CAPACITY 78
 
-/* The reserved field's bit 0: plotter-true scale; its other bits are
-   carried through unchanged. */
+/* The reserved field's bit 0: plotter-true scale; bit 1: plotter-true
+   drawing; its other bits are carried through unchanged. */
 #define RESERVED_TRUE_SCALE 1
+#define RESERVED_TRUE_DRAWING 2
 
 struct config_record_t {
-    int32_t reserved;  /* RESERVED_TRUE_SCALE and bits nothing reads */
+    int32_t reserved;  /* RESERVED_TRUE_SCALE, RESERVED_TRUE_DRAWING and bits nothing reads */
     int32_t percent;   /* the deviation percent */
     char install_dir[INSTALL_DIR_CAPACITY + 1];
 };

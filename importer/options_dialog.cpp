@@ -41,6 +41,7 @@ static void set_tiles(ads_hdlg dialog)
     snprintf(text, sizeof text, INT_FORMAT, importer_settings.min_line_length);
     ads_set_tile(dialog, "mllen", text);
     ads_set_tile(dialog, "ptreu", importer_settings.true_scale ? "1" : "0");
+    ads_set_tile(dialog, "ptdar", importer_settings.true_drawing ? "1" : "0");
 }
 
 static void bind_actions(ads_hdlg dialog)
@@ -52,6 +53,7 @@ static void bind_actions(ads_hdlg dialog)
     ads_action_tile(dialog, "slider", on_percent_slider);
     ads_action_tile(dialog, "mllen", on_min_length_edit);
     ads_action_tile(dialog, "ptreu", on_true_scale_toggle);
+    ads_action_tile(dialog, "ptdar", on_true_drawing_toggle);
 }
 
 static int decimal_text(const char *text)
@@ -128,7 +130,17 @@ void on_min_length_edit(ads_callback_packet *cpkt)
     importer_settings.min_line_length = decimal_text(text);
 }
 
+static int toggle_is_on(const ads_callback_packet *cpkt)
+{
+    return cpkt->value != NULL && strcmp(cpkt->value, "1") == 0;
+}
+
 void on_true_scale_toggle(ads_callback_packet *cpkt)
 {
-    importer_settings.true_scale = cpkt->value != NULL && strcmp(cpkt->value, "1") == 0;
+    importer_settings.true_scale = toggle_is_on(cpkt);
+}
+
+void on_true_drawing_toggle(ads_callback_packet *cpkt)
+{
+    importer_settings.true_drawing = toggle_is_on(cpkt);
 }

@@ -1,6 +1,6 @@
 /* The import options dialog "tarvok": insertion point, rendering mode,
-   deviation percent, minimum line length and plotter-true scale, edited in
-   place. */
+   deviation percent, minimum line length, plotter-true scale and drawing,
+   edited in place. */
 #ifndef IMPORTER_OPTIONS_DIALOG_H
 #define IMPORTER_OPTIONS_DIALOG_H
 
@@ -26,5 +26,7 @@ void on_percent_slider(ads_callback_packet *cpkt);
 void on_min_length_edit(ads_callback_packet *cpkt);
 /* "ptreu": takes the toggle's plotter-true scale. */
 void on_true_scale_toggle(ads_callback_packet *cpkt);
+/* "ptdar": takes the toggle's plotter-true drawing. */
+void on_true_drawing_toggle(ads_callback_packet *cpkt);
 
 #endif

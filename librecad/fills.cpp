@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "hatch_fill.h"
+
 namespace tarvok_librecad {
 namespace {
 
@@ -26,13 +28,18 @@ void real(std::string& out, int code, double v)
     group(out, code, std::string(buf, end));
 }
 
-// One solid hatch with a single closed polyline boundary.
-void hatch(std::string& out, const std::vector<Corner>& loop)
+void entity_head(std::string& out, const char* type, const char* subclass)
 {
-    group(out, 0, "HATCH");
+    group(out, 0, type);
     group(out, 100, "AcDbEntity");
     group(out, 8, "0");
-    group(out, 100, "AcDbHatch");
+    group(out, 100, subclass);
+}
+
+// One solid hatch bounded by closed polylines, filled by odd parity.
+void hatch(std::string& out, const std::vector<std::vector<Corner>>& loops)
+{
+    entity_head(out, "HATCH", "AcDbHatch");
     real(out, 10, 0);
     real(out, 20, 0);
     real(out, 30, 0);
@@ -42,17 +49,19 @@ void hatch(std::string& out, const std::vector<Corner>& loop)
     group(out, 2, "SOLID");
     group(out, 70, "1");  // solid fill
     group(out, 71, "0");
-    group(out, 91, "1");
-    group(out, 92, "2");  // a polyline boundary
-    group(out, 72, "1");  // with bulges
-    group(out, 73, "1");
-    group(out, 93, std::to_string(loop.size()));
-    for (const Corner& c : loop) {
-        real(out, 10, c.x);
-        real(out, 20, c.y);
-        real(out, 42, c.bulge);
+    group(out, 91, std::to_string(loops.size()));
+    for (const auto& loop : loops) {
+        group(out, 92, "2");  // a polyline boundary
+        group(out, 72, "1");  // with bulges
+        group(out, 73, "1");
+        group(out, 93, std::to_string(loop.size()));
+        for (const Corner& c : loop) {
+            real(out, 10, c.x);
+            real(out, 20, c.y);
+            real(out, 42, c.bulge);
+        }
+        group(out, 97, "0");
     }
-    group(out, 97, "0");
     group(out, 75, "0");
     group(out, 76, "1");
     group(out, 98, "0");
@@ -101,7 +110,48 @@ void Fills::add(std::uint32_t layer, const cadhost::PolylineData& poly)
     std::size_t segments = poly.closed ? v.size() : (v.empty() ? 0 : v.size() - 1);
     for (std::size_t i = 0; i < segments; ++i) {
         std::vector<Corner> loop = band(v[i], v[(i + 1) % v.size()]);
-        if (!loop.empty()) hatch(loops_[layer], loop);
+        if (!loop.empty()) hatch(loops_[layer], {loop});
+    }
+}
+
+void Fills::add(std::uint32_t layer, const cadhost::HatchData& h)
+{
+    std::string& out = loops_[layer];
+    if (h.solid) {
+        std::vector<std::vector<Corner>> loops;
+        for (const cadhost::HatchPath& p : h.paths) {
+            auto& loop = loops.emplace_back();
+            for (const cadhost::Vertex& v : p.vertices) loop.push_back({v.x, v.y, v.bulge});
+        }
+        hatch(out, loops);
+        return;
+    }
+    // LibreCAD draws a pattern by its name from its own library: the lines themselves keep it exact.
+    for (const cadhost::Segment& s : cadhost::pattern_segments(h, cadhost::hatch_loops(h, cadhost::chord_tolerance))) {
+        entity_head(out, "LINE", "AcDbLine");
+        real(out, 10, s.a.x);
+        real(out, 20, s.a.y);
+        real(out, 30, 0);
+        real(out, 11, s.b.x);
+        real(out, 21, s.b.y);
+        real(out, 31, 0);
+    }
+}
+
+void Fills::add(std::uint32_t layer, const cadhost::SplineData& s)
+{
+    std::string& out = loops_[layer];
+    entity_head(out, "SPLINE", "AcDbSpline");
+    group(out, 70, std::to_string(s.flags));
+    group(out, 71, std::to_string(s.degree));
+    group(out, 72, std::to_string(s.knots.size()));
+    group(out, 73, std::to_string(s.control.size()));
+    group(out, 74, "0");
+    for (double k : s.knots) real(out, 40, k);
+    for (const cadhost::Point& p : s.control) {
+        real(out, 10, p.x);
+        real(out, 20, p.y);
+        real(out, 30, p.z);
     }
 }
 

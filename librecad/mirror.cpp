@@ -65,6 +65,9 @@ void Mirror::layer_changed(std::uint32_t layer)
     DPI::LineWidth width = DPI::WidthDefault;
     DPI::LineType type = DPI::SolidLine;
     doc_.getCurrentLayerProperties(&colour, &width, &type);
+    // LibreCAD's widths are DXF's lineweights by number; a layer without one keeps the document's
+    const int lineweight = drawing_.layers().at(layer).lineweight;
+    if (lineweight >= 0) width = static_cast<DPI::LineWidth>(lineweight);
     doc_.setCurrentLayerProperties(librecad_colour(drawing_.layers().at(layer).colour), width, type);
 }
 
@@ -122,6 +125,12 @@ void Mirror::entity_added(const cadhost::Entity& e)
             }
             break;
         }
+        case cadhost::EntityKind::Hatch:
+            fills_.add(e.layer, drawing_.hatch(e));
+            break;
+        case cadhost::EntityKind::Spline:
+            fills_.add(e.layer, drawing_.spline(e));
+            break;
         case cadhost::EntityKind::Line:
             break;
         }

@@ -1,4 +1,5 @@
 // Entity lists (ads_entmake) and the layer table lookup (ads_tblsearch).
+#include <cstdint>
 #include <optional>
 
 #include "ads.h"
@@ -23,7 +24,8 @@ Outcome make_entity(Drawing& drawing, const std::vector<Value>& list)
     }
     std::uint32_t layer = g.layer ? drawing.make_layer(g.layer->text) : drawing.current_layer();
     Entity e;
-    e.a = g.p10->point;
+    if (g.p10) e.a = g.p10->point;
+    if (g.g370) e.lineweight = static_cast<std::int16_t>(g.g370->integer);
     switch (g.type) {
     case host::EntityType::line:
         e.kind = EntityKind::Line;
@@ -32,6 +34,24 @@ Outcome make_entity(Drawing& drawing, const std::vector<Value>& list)
     case host::EntityType::circle:
         e.kind = EntityKind::Circle;
         e.r = g.g40->real;
+        break;
+    case host::EntityType::arc:
+        e.kind = EntityKind::Arc;
+        e.r = g.g40->real;
+        e.b = {g.g50->real, g.g51->real, 0};
+        break;
+    case host::EntityType::lwpolyline:
+        e.kind = EntityKind::Polyline;
+        e.extra = drawing.add_polyline_data(g.poly);
+        break;
+    case host::EntityType::hatch:
+        e.kind = EntityKind::Hatch;
+        e.a = g.hatch.elevation;
+        e.extra = drawing.add_hatch_data(g.hatch);
+        break;
+    case host::EntityType::spline:
+        e.kind = EntityKind::Spline;
+        e.extra = drawing.add_spline_data(g.spline);
         break;
     case host::EntityType::text: {
         e.kind = EntityKind::Text;
@@ -63,6 +83,12 @@ std::optional<std::vector<Value>> table_search(const Drawing& drawing, const std
     record[2].integer = layer.colour;
     record[3].type = 70;
     record[3].integer = 0;
+    if (layer.lineweight != host::lineweight_default) {
+        Value weight;
+        weight.type = 370;
+        weight.integer = layer.lineweight;
+        record.push_back(weight);
+    }
     return record;
 }
 

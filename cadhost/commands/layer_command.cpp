@@ -1,8 +1,9 @@
-// "_.LAYER": make, colour and set layers.
+// "_.LAYER": make, colour, weigh and set layers.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "command_runners.h"
 
@@ -13,6 +14,10 @@ namespace {
 constexpr char layer_name_what[] = "layer name";
 constexpr char colour_what[] = "colour number";
 constexpr char layer_list_what[] = "layer names for the colour";
+constexpr char lineweight_what[] = "lineweight in millimetres";
+constexpr char weight_list_what[] = "layer names for the lineweight";
+constexpr char bad_lineweight[] = "lineweight must be 0 to 2.11 mm, got ";
+constexpr char lineweight_kept[] = "; the layers keep their lineweight";
 constexpr char bad_name[] = "invalid layer name: \"";
 constexpr char no_such_layer[] = "no such layer: \"";
 constexpr char bad_colour[] = "colour must be a whole number from 1 to 255, got ";
@@ -27,6 +32,7 @@ struct LayerTable {
     std::uint32_t current = 0;
     std::vector<Layer> added;                             // after the drawing's layers
     std::vector<std::pair<std::uint32_t, int>> coloured;  // existing layer, new colour
+    std::vector<std::pair<std::uint32_t, int>> weighted;  // existing layer, new lineweight
 
     std::optional<std::uint32_t> find(const std::string& name) const
     {
@@ -60,6 +66,14 @@ struct LayerTable {
         else
             coloured.emplace_back(layer, colour);
     }
+
+    void set_lineweight(std::uint32_t layer, int lineweight)
+    {
+        if (layer >= drawing.layers().size())
+            added[layer - drawing.layers().size()].lineweight = lineweight;
+        else
+            weighted.emplace_back(layer, lineweight);
+    }
 };
 
 // The colour, or nothing after a note when it is out of range.
@@ -74,6 +88,23 @@ std::optional<int> colour_number(TokenReader& in)
     return static_cast<int>(c);
 }
 
+// The standard lineweight nearest to a width in millimetres (as a real host
+// rounds it), or nothing after a note when it is out of range.
+std::optional<int> lineweight_value(TokenReader& in)
+{
+    std::string given = in.at_end() ? std::string() : describe(in.peek());
+    double mm = in.number(lineweight_what);
+    std::span<const int> weights = host::standard_lineweights();
+    if (!(mm >= 0) || mm * 100 > weights.back()) {
+        in.note(bad_lineweight + given + lineweight_kept);
+        return std::nullopt;
+    }
+    int best = weights.front();
+    for (int w : weights)
+        if (std::fabs(w - mm * 100) < std::fabs(best - mm * 100)) best = w;
+    return best;
+}
+
 // Option words and the shortest spellings the host takes for them.
 bool is_option(const std::string& word, const char* full, std::size_t shortest)
 {
@@ -81,39 +112,53 @@ bool is_option(const std::string& word, const char* full, std::size_t shortest)
            std::strncmp(word.c_str(), full, word.size()) == 0;
 }
 
-// "_col": a colour, then a comma-separated list of existing layers ("" is
-// the current one). An invalid colour changes none of them, so a layer made
-// by "_MA" keeps colour 7.
-void colour_layers(LayerTable& table, TokenReader& in)
+// The layers a "_col" or "_LWeight" option names: a comma-separated list of
+// existing layers, or "" for the current one.
+std::vector<std::uint32_t> named_layers(LayerTable& table, TokenReader& in, const char* what)
 {
-    std::optional<int> colour = colour_number(in);
-    if (in.take_enter()) {
-        if (colour) table.set_colour(table.current, *colour);
-        return;
-    }
-    std::string list = in.name(layer_list_what);
+    if (in.take_enter()) return {table.current};
+    std::vector<std::uint32_t> layers;
+    std::string list = in.name(what);
     std::size_t i = 0;
     while (true) {
         std::size_t j = list.find(',', i);
-        std::string name = list.substr(i, j == std::string::npos ? j : j - i);
-        std::uint32_t layer = table.existing(name);
-        if (colour) table.set_colour(layer, *colour);
+        layers.push_back(table.existing(list.substr(i, j == std::string::npos ? j : j - i)));
         if (j == std::string::npos) break;
         i = j + 1;
     }
+    return layers;
+}
+
+// "_col": a colour, then the layers. An invalid colour changes none of
+// them, so a layer made by "_MA" keeps colour 7.
+void colour_layers(LayerTable& table, TokenReader& in)
+{
+    std::optional<int> colour = colour_number(in);
+    for (std::uint32_t layer : named_layers(table, in, layer_list_what))
+        if (colour) table.set_colour(layer, *colour);
+}
+
+// "_LWeight": a width in millimetres, then the layers.
+void weigh_layers(LayerTable& table, TokenReader& in)
+{
+    std::optional<int> lineweight = lineweight_value(in);
+    for (std::uint32_t layer : named_layers(table, in, weight_list_what))
+        if (lineweight) table.set_lineweight(layer, *lineweight);
 }
 
 }  // namespace
 
 void run_layer(Drawing& drawing, TokenReader& in)
 {
-    LayerTable table{drawing, drawing.current_layer(), {}, {}};
+    LayerTable table{drawing, drawing.current_layer(), {}, {}, {}};
     while (!in.at_end() && !in.take_enter()) {
         std::string word = in.take_keyword();
         if (is_option(word, "MAKE", 1)) {
             table.make(in.name(layer_name_what));
         } else if (is_option(word, "COLOR", 1) || word == "COLOUR") {
             colour_layers(table, in);
+        } else if (is_option(word, "LWEIGHT", 2)) {
+            weigh_layers(table, in);
         } else if (is_option(word, "SET", 1)) {
             table.current = table.existing(in.name(layer_name_what));
         } else {
@@ -123,7 +168,12 @@ void run_layer(Drawing& drawing, TokenReader& in)
     in.expect_end();
 
     for (const auto& [layer, colour] : table.coloured) drawing.set_colour(layer, colour);
-    for (const Layer& layer : table.added) drawing.set_colour(drawing.make_layer(layer.name), layer.colour);
+    for (const auto& [layer, lineweight] : table.weighted) drawing.set_lineweight(layer, lineweight);
+    for (const Layer& layer : table.added) {
+        std::uint32_t made = drawing.make_layer(layer.name);
+        drawing.set_colour(made, layer.colour);
+        if (layer.lineweight != host::lineweight_default) drawing.set_lineweight(made, layer.lineweight);
+    }
     drawing.set_current_layer(table.current);
 }
 

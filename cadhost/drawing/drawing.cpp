@@ -38,6 +38,8 @@ void Drawing::clear()
     entities_.clear();
     texts_.clear();
     polylines_.clear();
+    hatches_.clear();
+    splines_.clear();
     limmin_ = {0, 0, 0};
     limmax_ = {420, 297, 0};
 }
@@ -63,6 +65,19 @@ void Drawing::set_colour(std::uint32_t layer, int colour)
 {
     layers_.at(layer).colour = colour;
     if (listener_) listener_->layer_changed(layer);
+}
+
+void Drawing::set_lineweight(std::uint32_t layer, int lineweight)
+{
+    layers_.at(layer).lineweight = lineweight;
+    if (listener_) listener_->layer_changed(layer);
+}
+
+int Drawing::effective_lineweight(const Entity& e) const
+{
+    int own = e.lineweight;
+    if (own == host::lineweight_by_layer) own = layers_[e.layer].lineweight;
+    return own >= 0 ? own : host::lineweight_default;
 }
 
 void Drawing::set_limmin(Point p)
@@ -115,6 +130,18 @@ std::uint32_t Drawing::add_polyline_data(PolylineData p)
 {
     polylines_.push_back(std::move(p));
     return static_cast<std::uint32_t>(polylines_.size() - 1);
+}
+
+std::uint32_t Drawing::add_hatch_data(HatchData h)
+{
+    hatches_.push_back(std::move(h));
+    return static_cast<std::uint32_t>(hatches_.size() - 1);
+}
+
+std::uint32_t Drawing::add_spline_data(SplineData s)
+{
+    splines_.push_back(std::move(s));
+    return static_cast<std::uint32_t>(splines_.size() - 1);
 }
 
 void Drawing::add_text(Point at, double height, double rotation_deg, TextData text)

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace cadhost {
@@ -60,11 +61,73 @@ void xyz(std::ostream& out, const Point& p)
     out << ']';
 }
 
+// Numbers in brackets, separated by commas.
+void numbers(std::ostream& out, std::initializer_list<double> values)
+{
+    out << '[';
+    bool first = true;
+    for (double v : values) {
+        if (!first) out << ',';
+        number(out, v);
+        first = false;
+    }
+    out << ']';
+}
+
+void hatch(std::ostream& out, const HatchData& h)
+{
+    out << ",\"pattern\":";
+    string(out, h.pattern);
+    out << ",\"solid\":" << (h.solid ? "true" : "false") << ",\"elevation\":";
+    xyz(out, h.elevation);
+    out << ",\"style\":" << h.style << ",\"pattern_type\":" << h.pattern_type;
+    if (!h.solid) {
+        out << ",\"angle\":";
+        number(out, h.angle);
+        out << ",\"scale\":";
+        number(out, h.scale);
+        out << ",\"double\":" << (h.cross ? "true" : "false") << ",\"lines\":[";
+        for (std::size_t i = 0; i < h.lines.size(); ++i) {
+            const PatternLine& l = h.lines[i];
+            if (i) out << ',';
+            numbers(out, {l.angle, l.base_x, l.base_y, l.offset_x, l.offset_y});
+        }
+        out << ']';
+    }
+    out << ",\"paths\":[";
+    for (std::size_t i = 0; i < h.paths.size(); ++i) {
+        const HatchPath& p = h.paths[i];
+        out << (i ? "," : "") << "{\"flags\":" << p.flags << ",\"vertices\":[";
+        for (std::size_t k = 0; k < p.vertices.size(); ++k) {
+            if (k) out << ',';
+            numbers(out, {p.vertices[k].x, p.vertices[k].y, p.vertices[k].bulge});
+        }
+        out << "]}";
+    }
+    out << ']';
+}
+
+void spline(std::ostream& out, const SplineData& s)
+{
+    out << ",\"flags\":" << s.flags << ",\"degree\":" << s.degree << ",\"knots\":[";
+    for (std::size_t i = 0; i < s.knots.size(); ++i) {
+        if (i) out << ',';
+        number(out, s.knots[i]);
+    }
+    out << "],\"control\":[";
+    for (std::size_t i = 0; i < s.control.size(); ++i) {
+        if (i) out << ',';
+        xyz(out, s.control[i]);
+    }
+    out << ']';
+}
+
 void entity(std::ostream& out, const Drawing& d, const Entity& e)
 {
-    static const char* const type_names[] = {"LINE", "CIRCLE", "ARC", "TEXT", "LWPOLYLINE"};
+    static const char* const type_names[] = {"LINE", "CIRCLE", "ARC", "TEXT", "LWPOLYLINE", "HATCH", "SPLINE"};
     out << "{\"type\":\"" << type_names[static_cast<int>(e.kind)] << "\",\"layer\":";
     string(out, d.layers()[e.layer].name);
+    if (e.lineweight != host::lineweight_by_layer) out << ",\"lineweight\":" << e.lineweight;
     switch (e.kind) {
     case EntityKind::Line:
         out << ",\"start\":";
@@ -119,6 +182,8 @@ void entity(std::ostream& out, const Drawing& d, const Entity& e)
         out << ']';
         break;
     }
+    case EntityKind::Hatch: hatch(out, d.hatch(e)); break;
+    case EntityKind::Spline: spline(out, d.spline(e)); break;
     }
     out << '}';
 }
@@ -132,7 +197,9 @@ void write_dump(const Drawing& drawing, std::ostream& out)
     for (std::size_t i = 0; i < layers.size(); ++i) {
         out << (i ? ",{\"name\":" : "{\"name\":");
         string(out, layers[i].name);
-        out << ",\"colour\":" << layers[i].colour << '}';
+        out << ",\"colour\":" << layers[i].colour;
+        if (layers[i].lineweight != host::lineweight_default) out << ",\"lineweight\":" << layers[i].lineweight;
+        out << '}';
     }
     out << "],\n\"current_layer\":";
     string(out, layers[drawing.current_layer()].name);

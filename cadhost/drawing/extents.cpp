@@ -25,10 +25,9 @@ void add_arc(Extents& box, double cx, double cy, double r, double a0, double a1,
     for (double a = first; a < a0 + sweep; a += std::numbers::pi / 2) add_at(a);
 }
 
-void add_polyline(Extents& box, const PolylineData& p)
+void add_polyline(Extents& box, const std::vector<Vertex>& v, bool closed)
 {
-    const auto& v = p.vertices;
-    std::size_t segments = p.closed ? v.size() : (v.empty() ? 0 : v.size() - 1);
+    std::size_t segments = closed ? v.size() : (v.empty() ? 0 : v.size() - 1);
     for (const Vertex& q : v) {
         double pad = std::max(q.start_width, q.end_width) / 2;
         box.add(q.x - pad, q.y - pad);
@@ -109,7 +108,13 @@ Extents drawing_extents(const Drawing& drawing)
             add_text(box, e, drawing.text(e));
             break;
         case EntityKind::Polyline:
-            add_polyline(box, drawing.polyline(e));
+            add_polyline(box, drawing.polyline(e).vertices, drawing.polyline(e).closed);
+            break;
+        case EntityKind::Hatch:
+            for (const HatchPath& p : drawing.hatch(e).paths) add_polyline(box, p.vertices, true);
+            break;
+        case EntityKind::Spline:  // the curve lies within its control points' hull
+            for (const Point& p : drawing.spline(e).control) box.add(p.x, p.y);
             break;
         }
     }

@@ -10,11 +10,13 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "dxf.h"
 #include "extents.h"
 #include "group_writer.h"
+#include "r12_forms.h"
 #include "text_codec.h"
 
 namespace cadhost::dxf {
@@ -42,7 +44,23 @@ struct Context {
     Handle model_space_record = 0;  // owner of every model-space entity (R2000)
     std::vector<std::string> layer_names;  // encoded, by layer index
     std::vector<std::string> styles;       // encoded text style names in use
+    // The R12 forms of hatches and splines, made before the header needs
+    // their handles; read by the formatter threads.
+    std::unordered_map<const Entity*, R12Form> forms;
 };
+
+std::size_t handles_of(const R12Form& form)
+{
+    std::size_t n = form.solids.size() + form.lines.size();
+    for (const PolylineData& p : form.polylines) n += p.vertices.size() + 2;
+    return n;
+}
+
+void make_r12_forms(Context& c)
+{
+    for (const Entity& e : c.drawing.entities())
+        if (e.kind == EntityKind::Hatch || e.kind == EntityKind::Spline) c.forms.emplace(&e, r12_form(c.drawing, e));
+}
 
 bool is_standard(const std::string& style)
 {
@@ -66,8 +84,12 @@ void collect_styles(Context& c)
 // Handles one entity takes.
 Handle handles_of(const Context& c, const Entity& e)
 {
-    if (e.kind == EntityKind::Polyline && !c.r2000)
-        return c.drawing.polyline(e).vertices.size() + 2;  // POLYLINE, VERTEXes, SEQEND
+    if (c.r2000) return 1;
+    if (needs_r12_form(c.drawing, e)) {
+        auto made = c.forms.find(&e);
+        return made != c.forms.end() ? handles_of(made->second) : weighted_form_handles(c.drawing, e);
+    }
+    if (e.kind == EntityKind::Polyline) return c.drawing.polyline(e).vertices.size() + 2;  // POLYLINE, VERTEXes, SEQEND
     return 1;
 }
 
@@ -85,6 +107,16 @@ void header_point(GroupWriter& out, const char* name, double x, double y, double
     out.real(10, x);
     out.real(20, y);
     if (with_z) out.real(30, z);
+}
+
+// Whether any layer or entity has a lineweight of its own.
+bool has_lineweights(const Drawing& d)
+{
+    for (const Layer& l : d.layers())
+        if (l.lineweight != host::lineweight_default) return true;
+    for (const Entity& e : d.entities())
+        if (e.lineweight != host::lineweight_by_layer) return true;
+    return false;
 }
 
 void write_header(Context& c, Handle seed)
@@ -106,6 +138,10 @@ void write_header(Context& c, Handle seed)
     header_point(out, "$LIMMAX", c.drawing.limmax().x, c.drawing.limmax().y, 0, false);
     out.text(9, "$CLAYER");
     out.text(8, c.layer_names[c.drawing.current_layer()]);
+    if (c.r2000 && has_lineweights(c.drawing)) {  // so that CAD programs show them
+        out.text(9, "$LWDISPLAY");
+        out.integer(290, 1);
+    }
     if (!c.r2000) {
         out.text(9, "$HANDLING");
         out.integer(70, 1);
@@ -221,6 +257,7 @@ void write_layers(Context& c)
         c.out.integer(70, 0);
         c.out.integer(62, layers[i].colour);
         c.out.text(6, continuous);
+        if (c.r2000 && layers[i].lineweight != host::lineweight_default) c.out.integer(370, layers[i].lineweight);
     }
     end_table(c);
 }
@@ -361,6 +398,11 @@ public:
 
     void write(const Entity& e)
     {
+        if (!c_.r2000 && needs_r12_form(c_.drawing, e)) {
+            auto made = c_.forms.find(&e);
+            r12(made != c_.forms.end() ? made->second : r12_form(c_.drawing, e), e);
+            return;
+        }
         switch (e.kind) {
         case EntityKind::Line: line(e); break;
         case EntityKind::Circle: circle(e, false); break;
@@ -370,13 +412,18 @@ public:
             if (c_.r2000)
                 lwpolyline(e);
             else
-                polyline(e);
+                polyline(c_.drawing.polyline(e), e.layer);
             break;
+        case EntityKind::Hatch: hatch(e); break;
+        case EntityKind::Spline: spline(e); break;
         }
     }
 
 private:
-    void begin(const char* type, std::uint32_t layer, const char* subclass)
+    // The groups every entity starts with; an R2000 entity's own lineweight
+    // goes with them.
+    void begin(const char* type, std::uint32_t layer, const char* subclass,
+               int lineweight = host::lineweight_by_layer)
     {
         out_.text(0, type);
         out_.handle(5, next_++);
@@ -385,19 +432,20 @@ private:
             out_.text(100, "AcDbEntity");
         }
         out_.text(8, c_.layer_names[layer]);
+        if (c_.r2000 && lineweight != host::lineweight_by_layer) out_.integer(370, lineweight);
         if (c_.r2000 && subclass) out_.text(100, subclass);
     }
 
     void line(const Entity& e)
     {
-        begin("LINE", e.layer, "AcDbLine");
+        begin("LINE", e.layer, "AcDbLine", e.lineweight);
         out_.point(10, e.a.x, e.a.y, e.a.z);
         out_.point(11, e.b.x, e.b.y, e.b.z);
     }
 
     void circle(const Entity& e, bool arc)
     {
-        begin(arc ? "ARC" : "CIRCLE", e.layer, "AcDbCircle");
+        begin(arc ? "ARC" : "CIRCLE", e.layer, "AcDbCircle", e.lineweight);
         out_.point(10, e.a.x, e.a.y, e.a.z);
         out_.real(40, e.r);
         if (!arc) return;
@@ -433,7 +481,7 @@ private:
     void lwpolyline(const Entity& e)
     {
         const PolylineData& p = c_.drawing.polyline(e);
-        begin("LWPOLYLINE", e.layer, "AcDbPolyline");
+        begin("LWPOLYLINE", e.layer, "AcDbPolyline", e.lineweight);
         out_.integer(90, static_cast<long>(p.vertices.size()));
         out_.integer(70, p.closed ? 1 : 0);
         double width = 0;
@@ -450,10 +498,9 @@ private:
         }
     }
 
-    void polyline(const Entity& e)
+    void polyline(const PolylineData& p, std::uint32_t layer)
     {
-        const PolylineData& p = c_.drawing.polyline(e);
-        begin("POLYLINE", e.layer, nullptr);
+        begin("POLYLINE", layer, nullptr);
         out_.integer(66, 1);
         out_.point(10, 0, 0, 0);
         out_.integer(70, p.closed ? 1 : 0);
@@ -464,7 +511,7 @@ private:
             out_.real(41, width);
         }
         for (const Vertex& v : p.vertices) {
-            begin("VERTEX", e.layer, nullptr);
+            begin("VERTEX", layer, nullptr);
             out_.point(10, v.x, v.y, 0);
             if (!constant) {
                 out_.real(40, v.start_width);
@@ -472,7 +519,84 @@ private:
             }
             if (v.bulge != 0) out_.real(42, v.bulge);
         }
-        begin("SEQEND", e.layer, nullptr);
+        begin("SEQEND", layer, nullptr);
+    }
+
+    void hatch(const Entity& e)
+    {
+        const HatchData& h = c_.drawing.hatch(e);
+        begin("HATCH", e.layer, "AcDbHatch", e.lineweight);
+        out_.point(10, h.elevation.x, h.elevation.y, h.elevation.z);
+        out_.point(210, 0, 0, 1);
+        out_.text(2, encode_name(h.pattern));
+        out_.integer(70, h.solid ? 1 : 0);
+        out_.integer(71, 0);
+        out_.integer(91, static_cast<long>(h.paths.size()));
+        for (const HatchPath& path : h.paths) {
+            bool bulges = false;
+            for (const Vertex& v : path.vertices) bulges = bulges || v.bulge != 0;
+            out_.integer(92, path.flags);
+            out_.integer(72, bulges ? 1 : 0);
+            out_.integer(73, 1);
+            out_.integer(93, static_cast<long>(path.vertices.size()));
+            for (const Vertex& v : path.vertices) {
+                out_.real(10, v.x);
+                out_.real(20, v.y);
+                if (bulges) out_.real(42, v.bulge);
+            }
+            out_.integer(97, 0);
+        }
+        out_.integer(75, h.style);
+        out_.integer(76, h.pattern_type);
+        if (!h.solid) {
+            out_.real(52, h.angle);
+            out_.real(41, h.scale);
+            out_.integer(77, h.cross ? 1 : 0);
+            out_.integer(78, static_cast<long>(h.lines.size()));
+            for (const PatternLine& l : h.lines) {
+                out_.real(53, l.angle);
+                out_.real(43, l.base_x);
+                out_.real(44, l.base_y);
+                out_.real(45, l.offset_x);
+                out_.real(46, l.offset_y);
+                out_.integer(79, 0);
+            }
+        }
+        out_.integer(98, 0);
+    }
+
+    void spline(const Entity& e)
+    {
+        const SplineData& s = c_.drawing.spline(e);
+        begin("SPLINE", e.layer, "AcDbSpline", e.lineweight);
+        out_.point(210, 0, 0, 1);
+        out_.integer(70, s.flags);
+        out_.integer(71, s.degree);
+        out_.integer(72, static_cast<long>(s.knots.size()));
+        out_.integer(73, static_cast<long>(s.control.size()));
+        out_.integer(74, 0);
+        for (double k : s.knots) out_.real(40, k);
+        for (const Point& p : s.control) out_.point(10, p.x, p.y, p.z);
+    }
+
+    // What R12 holds of a hatch, a spline or an entity of a lineweight.
+    void r12(const R12Form& form, const Entity& e)
+    {
+        const double z = e.kind == EntityKind::Hatch ? c_.drawing.hatch(e).elevation.z : 0;
+        for (const PolylineData& p : form.polylines) polyline(p, e.layer);
+        for (const auto& q : form.solids) {
+            begin("SOLID", e.layer, nullptr);
+            // A SOLID's third and fourth corners lie across from its first two.
+            out_.point(10, q[0].x, q[0].y, z);
+            out_.point(11, q[1].x, q[1].y, z);
+            out_.point(12, q[3].x, q[3].y, z);
+            out_.point(13, q[2].x, q[2].y, z);
+        }
+        for (const Segment& s : form.lines) {
+            begin("LINE", e.layer, nullptr);
+            out_.point(10, s.a.x, s.a.y, z);
+            out_.point(11, s.b.x, s.b.y, z);
+        }
     }
 
     const Context& c_;
@@ -623,9 +747,10 @@ void write_entities(const Context& c, Handle first)
 void write(const Drawing& drawing, const std::string& path, Version version, host::Place place)
 {
     GroupWriter out(path, place);
-    Context c{drawing, out, version == Version::R2000, drawing_extents(drawing), {}, 0, {}, {}};
+    Context c{drawing, out, version == Version::R2000, drawing_extents(drawing), {}, 0, {}, {}, {}};
     for (const Layer& l : drawing.layers()) c.layer_names.push_back(encode_name(l.name));
     collect_styles(c);
+    if (!c.r2000) make_r12_forms(c);
 
     // Tables, blocks and objects take the handles below first_entity (a few
     // dozen plus one per layer and style); the seed is known before the header.

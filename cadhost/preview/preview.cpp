@@ -12,7 +12,9 @@
 
 #include "aci_colours.h"
 #include "cairo_library.h"
+#include "curves.h"
 #include "extents.h"
+#include "hatch_fill.h"
 #include "file_replacement.h"
 
 namespace cadhost::preview {
@@ -22,6 +24,8 @@ constexpr double png_long_side = 1600;   // pixels
 constexpr double page_long_side = 842;   // points (A4)
 constexpr double margin_share = 0.05;    // of the box's shorter side, on each side
 constexpr double hairline = 1.0;         // device units, for lines without width
+constexpr double curve_tolerance = 0.25; // device units: curves drawn as chords off by a quarter pixel
+constexpr double lineweights_per_mm = 100;
 constexpr double cap_height_per_em = 0.72;  // CAD text height is the capital height
 constexpr int arc_steps_per_turn = 128;
 // Path pieces stroked at once: cairo holds the outline of a whole stroke, so
@@ -123,14 +127,21 @@ public:
     }
 
 private:
-    // Strokes the collected path when the colour changes (or at the end), so
-    // that runs of lines in one colour are drawn in one go.
-    void use_colour(std::uint32_t layer)
+    // Strokes the collected path when the colour or the line's width changes
+    // (or at the end), so that runs of lines of one pen are drawn in one go.
+    void use_pen(const Entity& e)
     {
         // In monochrome every layer is drawn as colour 7: black on white, white on black.
-        int index = style_.monochrome ? white_index : d_.layers()[layer].colour;
-        if (index == colour_) return;
+        int index = style_.monochrome ? white_index : d_.layers()[e.layer].colour;
+        int weight = d_.effective_lineweight(e);
+        if (index == colour_ && weight == weight_) return;
         stroke();
+        if (weight != weight_) {
+            line_width_ = std::max(hairline, v_.length(std::max(weight, 0) / lineweights_per_mm));
+            cairo().set_line_width(cr_, line_width_);
+        }
+        weight_ = weight;
+        if (index == colour_) return;
         colour_ = index;
         Rgb c = drawn_colour(index, style_.black);
         cairo().set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
@@ -152,7 +163,7 @@ private:
 
     void entity(const Entity& e)
     {
-        use_colour(e.layer);
+        use_pen(e);
         switch (e.kind) {
         case EntityKind::Line:
             cairo().move_to(cr_, v_.x(e.a.x), v_.y(e.a.y));
@@ -171,7 +182,40 @@ private:
         }
         case EntityKind::Text: text(e); break;
         case EntityKind::Polyline: polyline(d_.polyline(e)); break;
+        case EntityKind::Hatch: hatch(d_.hatch(e)); break;
+        case EntityKind::Spline: chain(flatten_spline(d_.spline(e), tolerance())); break;
         }
+    }
+
+    double tolerance() const { return static_cast<double>(curve_tolerance / v_.scale); }
+
+    void chain(const std::vector<Xy>& points)
+    {
+        if (points.empty()) return;
+        cairo().move_to(cr_, v_.x(points[0].x), v_.y(points[0].y));
+        for (const Xy& p : points) cairo().line_to(cr_, v_.x(p.x), v_.y(p.y));
+        added();
+    }
+
+    // A solid hatch filled by odd parity; a pattern as its lines inside the area.
+    void hatch(const HatchData& h)
+    {
+        std::vector<Loop> loops = hatch_loops(h, tolerance());
+        if (!h.solid) {
+            for (const Segment& s : pattern_segments(h, loops)) chain({s.a, s.b});
+            return;
+        }
+        stroke();
+        for (const Loop& loop : loops) {
+            if (loop.empty()) continue;
+            cairo().move_to(cr_, v_.x(loop[0].x), v_.y(loop[0].y));
+            for (const Xy& p : loop) cairo().line_to(cr_, v_.x(p.x), v_.y(p.y));
+            cairo().close_path(cr_);
+        }
+        // odd parity for the hatch only: a wide band that overlaps itself stays filled
+        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo().fill(cr_);
+        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     }
 
     // Counter-clockwise in the drawing is clockwise on the page.
@@ -268,7 +312,7 @@ private:
             return;
         }
         Vertex wide = s;
-        wide.start_width = wide.end_width = static_cast<double>(hairline / v_.scale);
+        wide.start_width = wide.end_width = static_cast<double>(line_width_ / v_.scale);
         wide_segment(wide, e);
     }
 
@@ -292,6 +336,8 @@ private:
     const View& v_;
     const Style& style_;
     int colour_ = -1;
+    int weight_ = host::lineweight_default;
+    double line_width_ = hairline;  // device units
     bool pending_ = false;
     int pieces_ = 0;
     std::size_t left_out_ = 0;

@@ -79,8 +79,8 @@ extern "C" int ads_entmake(const struct resbuf* ent)
         },
         call);
     if (!made) return RTERROR;
-    static std::vector<host::Value> list;  // reused call after call
-    host::EntityGroups groups;
+    static std::vector<host::Value> list;  // reused call after call, as the groups' storage
+    static host::EntityGroups groups;
     return host::read_values(call, list) && host::check_entity(list, groups, nullptr) ? RTNORM : RTERROR;
 }
 

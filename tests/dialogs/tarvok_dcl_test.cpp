@@ -16,7 +16,7 @@ TEST(TarvokDcl, DefinesTheOptionsDialog)
     ASSERT_GE(id, 0) << error;
     int dialog = host.new_dialog(id, "tarvok", error);
     ASSERT_GT(dialog, 0) << error;
-    for (const char* key : {"x1_pt", "y1_pt", "standard", "fhm", "sproz", "slider", "mllen", "pick_1", "ptreu"}) {
+    for (const char* key : {"x1_pt", "y1_pt", "standard", "fhm", "sproz", "slider", "mllen", "pick_1", "ptreu", "ptdar"}) {
         EXPECT_TRUE(host.set_action(dialog, key)) << key;
         EXPECT_TRUE(host.get_tile(dialog, key).has_value()) << key;
     }
@@ -27,8 +27,10 @@ TEST(TarvokDcl, DefinesTheOptionsDialog)
     EXPECT_EQ(host.get_tile(dialog, "standard"), "0");
     // The plotter-true scale toggle stands apart from the two choices.
     host.set_tile(dialog, "ptreu", "1");
+    host.set_tile(dialog, "ptdar", "1");
     EXPECT_EQ(host.get_tile(dialog, "fhm"), "1");
     EXPECT_EQ(host.get_tile(dialog, "ptreu"), "1");
+    EXPECT_EQ(host.get_tile(dialog, "ptdar"), "1");
     // The slider's range bounds the percent: 0 to 100.
     host.set_tile(dialog, "slider", "150");
     EXPECT_EQ(host.get_tile(dialog, "slider"), "100");

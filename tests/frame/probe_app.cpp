@@ -67,6 +67,56 @@ static void entity_rules(void)
     ads_relrb(c1);
 }
 
+/* One entity of each kind made of many parts, and a layer's lineweight,
+   as the importer makes them; each answer printed. */
+static void many_parts(void)
+{
+    ads_point o = {0, 0, 0}, a = {0, 0, 0}, b = {10, 0, 0}, c = {10, 10, 0}, d = {0, 10, 0};
+    ads_point i1 = {3, 3, 0}, i2 = {7, 3, 0}, i3 = {7, 7, 0}, i4 = {3, 7, 0}, k1 = {1, 1, 0}, k2 = {2, 0, 0};
+    struct resbuf *lists[] = {
+        ads_buildlist(RTDXF0, "ARC", 8, "P1", 10, c, 40, 2.0, 50, 0.0, 51, 90.0, 370, 35, 0),
+        ads_buildlist(RTDXF0, "LWPOLYLINE", 8, "P1", 90, 2L, 70, 1, 43, 0.5, 10, a, 42, 1.0, 10, b, 0),
+        ads_buildlist(RTDXF0, "HATCH", 8, "P1", 10, o, 2, "SOLID", 70, 1, 71, 0, 91, 2L,
+                      92, 3L, 72, 0, 73, 1, 93, 4L, 10, a, 10, b, 10, c, 10, d, 97, 0L,
+                      92, 2L, 72, 0, 73, 1, 93, 4L, 10, i1, 10, i2, 10, i3, 10, i4, 97, 0L,
+                      75, 0, 76, 1, 98, 0L, 0),
+        ads_buildlist(RTDXF0, "HATCH", 8, "P2", 10, o, 2, "_USER", 70, 0, 71, 0, 91, 1L,
+                      92, 3L, 72, 0, 73, 1, 93, 4L, 10, a, 10, b, 10, c, 10, d, 97, 0L,
+                      75, 0, 76, 0, 52, 0.0, 41, 1.0, 77, 0, 78, 1,
+                      53, 0.0, 43, 0.0, 44, 0.5, 45, 0.0, 46, 1.0, 79, 0, 98, 0L, 0),
+        ads_buildlist(RTDXF0, "SPLINE", 8, "P2", 370, 50, 70, 8, 71, 3, 72, 8, 73, 4, 74, 0,
+                      40, 0.0, 40, 0.0, 40, 0.0, 40, 0.0, 40, 1.0, 40, 1.0, 40, 1.0, 40, 1.0,
+                      10, a, 10, k1, 10, k2, 10, b, 0),
+        ads_buildlist(RTDXF0, "HATCH", 8, "P1", 10, o, 2, "SOLID", 70, 1, 71, 0, 91, 1L,
+                      92, 1L, 0), /* an edge path: refused */
+    };
+    ads_printf("parts");
+    for (size_t i = 0; i < sizeof lists / sizeof lists[0]; ++i) {
+        ads_printf(" %d", ads_entmake(lists[i]));
+        ads_relrb(lists[i]);
+    }
+    ads_printf(" layer %d\n", ads_command(RTSTR, "_.LAYER", RTSTR, "_LWeight", RTREAL, 0.25, RTSTR, "P1", RTSTR, "",
+                                          RTNONE));
+}
+
+/* An LWPOLYLINE of count vertices, then a LINE; both answers printed. */
+static void long_polyline(long count)
+{
+    struct resbuf *head = ads_buildlist(RTDXF0, "LWPOLYLINE", 90, count, 0);
+    struct resbuf *tail = head->rbnext;
+    for (long i = 0; i < count; ++i) {
+        ads_point p = {(double)i, (double)(i % 2), 0};
+        tail->rbnext = ads_buildlist(10, p, 0);
+        tail = tail->rbnext;
+    }
+    int polyline = ads_entmake(head);
+    ads_relrb(head);
+    ads_point a = {0, 0, 0}, b = {1, 1, 0};
+    struct resbuf *line = ads_buildlist(RTDXF0, "LINE", 10, a, 11, b, 0);
+    ads_printf("polyline %d line %d\n", polyline, ads_entmake(line));
+    ads_relrb(line);
+}
+
 static int probe_first(void)
 {
     char what[ADS_MAX_STRING + 1] = "";
@@ -90,6 +140,10 @@ static int probe_first(void)
         if (strcmp(then, "crash") == 0) abort();
     } else if (strcmp(what, "entity rules") == 0) {
         entity_rules();
+    } else if (strcmp(what, "many parts") == 0) {
+        many_parts();
+    } else if (strncmp(what, "polyline ", 9) == 0) {
+        long_polyline(atol(what + 9));
     } else if (strcmp(what, "int") == 0) {
         int n = -1;
         int rc = ads_getint("Number: ", &n);

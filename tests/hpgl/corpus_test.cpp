@@ -76,6 +76,10 @@ TEST(Corpus, LimitsLayersTextsCirclesAndArcsOfAFiguresPlot)
         "entmake TEXT 10=(189.95,65.6,0) 40=2.5 1=rjust 50=0",
         "tblsearch LAYER 1",  // SP0; selects pen 1 again
         R"(command "_.LAYER" "_SET" short:1 "")",
+        "printf Nicht umgesetzt: PM 18, EP 9, LA 2, FP 2, UL 2, IP 1, SC 1, WU 1, TR 1, PW 1, EA 1, DR 1, SD 1, "
+        "AD 1, SR 1, FT 1, PG 1\n",
+        "printf Plottertreue Darstellung setzt um: PM, EP, FP, WU, PW, EA, FT, PG\n",
+        "printf Plottertreuer Ma\xDF" "stab setzt um: IP, SC\n",
         "retvoid",
     };
     EXPECT_EQ(figure_calls(corpus_bytes("pu_pic2plot_v2.hpgl")), expected);

@@ -33,6 +33,7 @@ protected:
         config_read = 1;  // as after a good load; the tests of loading start afresh
         importer_settings.deviation_percent = 15;
         importer_settings.true_scale = 0;
+        importer_settings.true_drawing = 0;
     }
     TempDir dir;
 };
@@ -155,18 +156,21 @@ TEST_F(ConfigTest, WritesTheImportersFormatWithCrLf)
     EXPECT_STREQ(config_record.install_dir, "C:\\TARVOK 2");
 }
 
-// Plotter-true scale lives in bit 0 of the reserved field; the other bits
-// pass through, and with the option off a file reads and writes as before.
-TEST_F(ConfigTest, ReservedBitZeroIsPlotterTrueScale)
+// Plotter-true scale lives in bit 0 of the reserved field, plotter-true
+// drawing in bit 1; the other bits pass through, and with both options off a
+// file reads and writes as before.
+TEST_F(ConfigTest, ReservedBitsZeroAndOneArePlotterTrueScaleAndDrawing)
 {
     const struct {
         int reserved_read;
-        int true_scale_read;
-        int true_scale_chosen;
+        int true_scale_read, true_drawing_read;
+        int true_scale_chosen, true_drawing_chosen;
         const char* reserved_written;
     } cases[] = {
-        {0, 0, 0, "0"}, {0, 0, 1, "1"}, {1, 1, 0, "0"}, {1, 1, 1, "1"},
-        {4, 0, 1, "5"}, {5, 1, 0, "4"}, {-7, 1, 1, "-7"}, {-7, 1, 0, "-8"},
+        {0, 0, 0, 0, 0, "0"},   {0, 0, 0, 1, 0, "1"},   {1, 1, 0, 0, 0, "0"},   {1, 1, 0, 1, 0, "1"},
+        {4, 0, 0, 1, 0, "5"},   {5, 1, 0, 0, 0, "4"},   {-7, 1, 0, 1, 0, "-7"}, {-7, 1, 0, 0, 0, "-8"},
+        {0, 0, 0, 0, 1, "2"},   {2, 0, 1, 0, 0, "0"},   {3, 1, 1, 1, 1, "3"},   {6, 0, 1, 1, 0, "5"},
+        {-7, 1, 0, 1, 1, "-5"}, {-1, 1, 1, 0, 0, "-4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reserved_read);
@@ -175,9 +179,12 @@ TEST_F(ConfigTest, ReservedBitZeroIsPlotterTrueScale)
         write_bytes(dir.path() / "TARVOK.CFG", IMPORTER_HEADER + cfg);
         fake_ads::set_file("TARVOK.CFG", (dir.path() / "TARVOK.CFG").string());
         importer_settings.true_scale = 1 - c.true_scale_read;
+        importer_settings.true_drawing = 1 - c.true_drawing_read;
         load_configuration();
         EXPECT_EQ(importer_settings.true_scale, c.true_scale_read);
+        EXPECT_EQ(importer_settings.true_drawing, c.true_drawing_read);
         importer_settings.true_scale = c.true_scale_chosen;
+        importer_settings.true_drawing = c.true_drawing_chosen;
         EXPECT_EQ(write_configuration(), 0);
         EXPECT_EQ(read_bytes(dir.path() / "TARVOK.CFG"),
                   IMPORTER_HEADER + "#1\r\n" + c.reserved_written + ",20,C:\\T\r\n");

@@ -26,7 +26,7 @@ Log dialog_log()
 }
 
 Log showing(const std::string& x, const std::string& y, bool freehand, int percent, int length,
-            bool true_scale = false)
+            bool true_scale = false, bool true_drawing = false)
 {
     const std::string p = std::to_string(percent);
     return {"set_tile x1_pt " + x,
@@ -37,6 +37,7 @@ Log showing(const std::string& x, const std::string& y, bool freehand, int perce
             "set_tile slider " + p,
             "set_tile mllen " + std::to_string(length),
             std::string("set_tile ptreu ") + (true_scale ? "1" : "0"),
+            std::string("set_tile ptdar ") + (true_drawing ? "1" : "0"),
             "action_tile pick_1",
             "action_tile standard",
             "action_tile fhm",
@@ -44,6 +45,7 @@ Log showing(const std::string& x, const std::string& y, bool freehand, int perce
             "action_tile slider",
             "action_tile mllen",
             "action_tile ptreu",
+            "action_tile ptdar",
             "start_dialog"};
 }
 
@@ -110,36 +112,50 @@ TEST_F(OptionsDialogTest, ActionsWriteTheSettingsAtOnce)
     }
 }
 
-// The toggle shows the remembered choice and takes the value it is given,
-// also across a pick.
-TEST_F(OptionsDialogTest, TrueScaleToggle)
+// Each toggle shows the remembered choice and takes the value it is given,
+// also across a pick, and leaves the other toggle's choice alone.
+TEST_F(OptionsDialogTest, PlotterTrueToggles)
 {
     const struct {
+        const char* key;
+        int importer_settings_t::*field;
+        int importer_settings_t::*other;
+    } toggles[] = {
+        {"ptreu", &importer_settings_t::true_scale, &importer_settings_t::true_drawing},
+        {"ptdar", &importer_settings_t::true_drawing, &importer_settings_t::true_scale},
+    };
+    const struct {
         int before;
-        std::vector<std::string> script;
+        std::vector<std::string> script;  // "=" stands for "KEY="
         int after;
     } cases[] = {
-        {0, {"ptreu=1", "accept"}, 1},
-        {1, {"ptreu=0", "accept"}, 0},
-        {1, {"ptreu=1", "ptreu=0", "cancel"}, 0},
+        {0, {"=1", "accept"}, 1},
+        {1, {"=0", "accept"}, 0},
+        {1, {"=1", "=0", "cancel"}, 0},
         {0, {"accept"}, 0},
         {1, {"accept"}, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script[0]);
+    for (const auto& t : toggles) {
+        const std::string key = t.key;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(key + " " + c.script[0]);
+            SetUp();
+            importer_settings.*t.field = c.before;
+            std::vector<std::string> script;
+            for (const auto& a : c.script) script.push_back(a[0] == '=' ? key + a : a);
+            fake_ads::push_dialog_script(script);
+            run_options_dialog();
+            EXPECT_EQ(fake_ads::calls("set_tile " + key), Log{"set_tile " + key + (c.before ? " 1" : " 0")});
+            EXPECT_EQ(importer_settings.*t.field, c.after);
+            EXPECT_EQ(importer_settings.*t.other, 0);
+        }
         SetUp();
-        importer_settings.true_scale = c.before;
-        fake_ads::push_dialog_script(c.script);
-        run_options_dialog();
-        EXPECT_EQ(fake_ads::calls("set_tile ptreu"), Log{std::string("set_tile ptreu ") + (c.before ? "1" : "0")});
-        EXPECT_EQ(importer_settings.true_scale, c.after);
+        fake_ads::push_dialog_script({key + "=1", "pick_1"});
+        fake_ads::push_reply("1,2");
+        fake_ads::push_dialog_script({"accept"});
+        EXPECT_EQ(run_options_dialog(), 0);
+        EXPECT_EQ(fake_ads::calls("set_tile " + key), (Log{"set_tile " + key + " 0", "set_tile " + key + " 1"}));
     }
-    SetUp();
-    fake_ads::push_dialog_script({"ptreu=1", "pick_1"});
-    fake_ads::push_reply("1,2");
-    fake_ads::push_dialog_script({"accept"});
-    EXPECT_EQ(run_options_dialog(), 0);
-    EXPECT_EQ(fake_ads::calls("set_tile ptreu"), (Log{"set_tile ptreu 0", "set_tile ptreu 1"}));
 }
 
 TEST_F(OptionsDialogTest, EditBoxIsReadWithin31Characters)

@@ -20,6 +20,7 @@
 #include "content.h"
 #include "deliver.h"
 #include "file_offset.h"
+#include "omitted_lines.h"
 #include "signals.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,11 @@ constexpr char alert_begin[] = "** ALERT *";
 constexpr char alert_end[] = "**********";
 // The first word of the host's summary line that counts the drawing's entities.
 constexpr char summary_entities_word[] = "entities";
+// How a plot's line names what the importer did not carry out, and which
+// option would.
+constexpr char omitted_part[] = "; not carried out: ";
+constexpr char true_drawing_part[] = "--true-drawing draws ";
+constexpr char true_scale_part[] = "--true-scale takes ";
 // Where the host puts outputs that are copied to their places (standard
 // output, a FIFO or a device) only when the import worked.
 constexpr char drawing_name[] = "drawing.dxf";
@@ -88,12 +94,52 @@ std::string import_script(const Options& o)
     }
     if (o.min_length) s += "mllen=" + std::to_string(*o.min_length) + "\n";
     if (o.true_scale) s += "ptreu=1\n";
+    if (o.true_drawing) s += "ptdar=1\n";
     if (o.at) {
         s += "pick_1\n";
         s += exact_number(o.at->first) + "," + exact_number(o.at->second) + "\n";
     }
     s += "accept\n";
     return s;
+}
+
+// Latin-1 bytes as the transcript holds them, in UTF-8.
+std::string as_utf8(const char* latin1)
+{
+    std::string out;
+    for (const char* p = latin1; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            out += *p;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The end of the plot's line from the importer's closing lines: what it did
+// not carry out and, in parentheses, which option would; empty when it
+// carried out everything.
+std::string omitted_in(const std::string& transcript)
+{
+    const struct {
+        std::string prefix;
+        const char* part;
+    } lines[] = {{OMITTED_PREFIX, omitted_part},
+                 {as_utf8(TRUE_DRAWING_HINT_PREFIX), true_drawing_part},
+                 {as_utf8(TRUE_SCALE_HINT_PREFIX), true_scale_part}};
+    std::string found[3];
+    std::istringstream in(transcript);
+    for (std::string line; std::getline(in, line);)
+        for (std::size_t i = 0; i < 3; ++i)
+            if (line.rfind(lines[i].prefix, 0) == 0) found[i] = line.substr(lines[i].prefix.size());
+    if (found[0].empty()) return {};
+    std::string hint;
+    for (std::size_t i = 1; i < 3; ++i)
+        if (!found[i].empty()) hint += (hint.empty() ? "" : "; ") + std::string(lines[i].part) + found[i];
+    return omitted_part + found[0] + (hint.empty() ? "" : " (" + hint + ")");
 }
 
 // Alert texts of the transcript, in order.
@@ -377,7 +423,9 @@ JobResult RunningJob::finish(int wait_status)
         r.message = start_error_;
         return r;
     }
-    std::vector<std::string> alerts = alerts_in(read_file(fs::path(work_) / "transcript.txt"));
+    const std::string transcript = read_file(fs::path(work_) / "transcript.txt");
+    std::vector<std::string> alerts = alerts_in(transcript);
+    r.omitted = omitted_in(transcript);
     r.entities = summary_entities(fs::path(work_) / "summary.txt");
     if (!alerts.empty()) {
         r.message = alerts.front();

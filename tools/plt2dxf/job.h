@@ -33,6 +33,7 @@ struct JobResult {
     bool ok = false;
     long entities = 0;
     std::string message;  // the host's alert or error text, or why the job failed
+    std::string omitted;  // "; not carried out: EA 45, ..." with the options' hint, or empty
 };
 
 class RunningJob {

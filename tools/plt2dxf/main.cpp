@@ -26,9 +26,9 @@ enum ExitCode { exit_ok = 0, exit_failed = 1, exit_usage = 2, exit_empty = 3, ex
 // How often the live line is drawn anew.
 constexpr int live_interval_ms = 200;
 constexpr char no_example_msg[] = "plt2dxf: no plot file named and the bundled example is missing\n";
-constexpr char failed_fmt[] = "plt2dxf: [%zu/%zu] %s: FAILED: %s";
-constexpr char empty_fmt[] = "plt2dxf: [%zu/%zu] %s: WARNING: no entity imported (%s)";
-constexpr char done_fmt[] = "[%zu/%zu] %s -> %s: %ld entities";
+constexpr char failed_fmt[] = "plt2dxf: [%zu/%zu] %s: FAILED: %s%s";
+constexpr char empty_fmt[] = "plt2dxf: [%zu/%zu] %s: WARNING: no entity imported (%s)%s";
+constexpr char done_fmt[] = "[%zu/%zu] %s -> %s: %ld entities%s";
 constexpr char outputs_separator[] = ", ";
 constexpr char kept_fmt[] = "    host folder kept: %s\n";
 constexpr char transcript_fmt[] = "plt2dxf: %s: the host's session:\n%s\n";
@@ -70,12 +70,13 @@ void record(Report& report, Tally& t, std::size_t files, const Job& j, const Job
     std::string plot = shown_name(j);
     if (!r.ok) {
         ++t.failed;
-        report.problem(format(failed_fmt, t.done, files, plot.c_str(), r.message.c_str()));
+        report.problem(format(failed_fmt, t.done, files, plot.c_str(), r.message.c_str(), r.omitted.c_str()));
     } else if (r.entities == 0) {
         ++t.empty;
-        report.problem(format(empty_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str()));
+        report.problem(format(empty_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str(), r.omitted.c_str()));
     } else {
-        report.file_line(format(done_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str(), r.entities));
+        report.file_line(format(done_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str(), r.entities,
+                                r.omitted.c_str()));
     }
 }
 
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
         while (next < jobs.size() && running.size() < static_cast<std::size_t>(o.jobs) && !signals::stop_requested()) {
             const Job& j = jobs[next++];
             if (!j.refused.empty()) {
-                record(report, t, jobs.size(), j, JobResult{false, 0, j.refused});
+                record(report, t, jobs.size(), j, JobResult{false, 0, j.refused, {}});
                 continue;
             }
             auto job = std::make_unique<RunningJob>(*inst, o, j);

@@ -41,6 +41,9 @@ constexpr char usage_text[] =
     "                          an integer (0 or less: none)\n"
     "  --true-scale            plotter-true scale: the plot's scaling (IP, IR, SC)\n"
     "                          honoured, so user units come out at their plotted size\n"
+    "  --true-drawing          plotter-true drawing: arcs, edges, fills, curves, pen\n"
+    "                          widths and the page as the plotter draws them\n"
+    "  --plotter-true          both: --true-scale --true-drawing\n"
     "  -r, --recursive         import the plots in folders' subfolders too\n"
     "  -j, --jobs JOBS         imports running at once, 1 or more (default 1)\n"
     "  --hang-limit SECONDS    an importer silent this long in one call has failed;\n"
@@ -80,7 +83,7 @@ constexpr char bad_hang_limit_msg[] = "--hang-limit needs a number of seconds ab
 // Keys of the options without a short letter.
 enum Key {
     key_preview = 256, key_preview_only, key_preview_size, key_background, key_monochrome, key_freehand, key_at,
-    key_min_length, key_true_scale, key_hang_limit, key_keep, key_version
+    key_min_length, key_true_scale, key_true_drawing, key_plotter_true, key_hang_limit, key_keep, key_version
 };
 
 constexpr char short_options[] = "o:j:rqvh";
@@ -95,6 +98,8 @@ constexpr option long_options[] = {
     {"at", required_argument, nullptr, key_at},
     {"min-length", required_argument, nullptr, key_min_length},
     {"true-scale", no_argument, nullptr, key_true_scale},
+    {"true-drawing", no_argument, nullptr, key_true_drawing},
+    {"plotter-true", no_argument, nullptr, key_plotter_true},
     {"recursive", no_argument, nullptr, 'r'},
     {"jobs", required_argument, nullptr, 'j'},
     {"hang-limit", required_argument, nullptr, key_hang_limit},
@@ -180,6 +185,8 @@ bool take_option(int key, const char* v, const std::string& name, Options& o, st
     case key_preview_only: o.preview_only = true; break;
     case key_monochrome: o.preview_style.monochrome = true; break;
     case key_true_scale: o.true_scale = true; break;
+    case key_true_drawing: o.true_drawing = true; break;
+    case key_plotter_true: o.true_scale = o.true_drawing = true; break;
     case key_keep: o.keep_work = true; break;
     case 'r': o.recursive = true; break;
     case 'q': o.quiet = true; break;

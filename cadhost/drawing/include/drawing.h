@@ -9,29 +9,26 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shapes.h"
 #include "value_types.h"
 
 namespace cadhost {
 
+using host::HatchData;
+using host::HatchPath;
+using host::PatternLine;
 using host::Point;
+using host::PolylineData;
+using host::SplineData;
+using host::Vertex;
 
 struct Layer {
     std::string name;  // as first given; matched case-insensitively
     int colour = 7;    // 1..255
+    int lineweight = host::lineweight_default;  // hundredths of a millimetre
 };
 
-enum class EntityKind : std::uint8_t { Line, Circle, Arc, Text, Polyline };
-
-struct Vertex {
-    double x = 0, y = 0;
-    double start_width = 0, end_width = 0;
-    double bulge = 0;
-};
-
-struct PolylineData {
-    std::vector<Vertex> vertices;
-    bool closed = false;
-};
+enum class EntityKind : std::uint8_t { Line, Circle, Arc, Text, Polyline, Hatch, Spline };
 
 struct TextData {
     std::string text;  // Latin-1 bytes as the application gave them
@@ -48,9 +45,12 @@ struct TextData {
 //   Text:     a = insertion point, r = height, b.x = rotation in degrees,
 //             extra = index into Drawing::texts
 //   Polyline: extra = index into Drawing::polylines
+//   Hatch:    extra = index into Drawing::hatches
+//   Spline:   extra = index into Drawing::splines
 // Every angle is in degrees, as DXF has them, so files read back exactly.
 struct Entity {
     EntityKind kind = EntityKind::Line;
+    std::int16_t lineweight = host::lineweight_by_layer;  // in the padding after kind
     std::uint32_t layer = 0;  // index into Drawing::layers
     std::uint32_t extra = 0;
     Point a;
@@ -94,6 +94,8 @@ public:
     std::uint32_t make_layer(const std::string& name);
     // Gives an existing layer a new colour.
     void set_colour(std::uint32_t layer, int colour);
+    // Gives an existing layer a lineweight (a standard one or default).
+    void set_lineweight(std::uint32_t layer, int lineweight);
     // The layer that new entities go to.
     std::uint32_t current_layer() const { return current_; }
     void set_current_layer(std::uint32_t layer) { current_ = layer; }
@@ -109,12 +111,19 @@ public:
 
     // Every entity, in creation order.
     const std::deque<Entity>& entities() const { return entities_; }
-    // The text or vertices that a Text or Polyline entity refers to.
+    // The data that a Text, Polyline, Hatch or Spline entity refers to.
     const TextData& text(const Entity& e) const { return texts_[e.extra]; }
     const PolylineData& polyline(const Entity& e) const { return polylines_[e.extra]; }
+    const HatchData& hatch(const Entity& e) const { return hatches_[e.extra]; }
+    const SplineData& spline(const Entity& e) const { return splines_[e.extra]; }
     // Stores the data of an entity built elsewhere; the index goes into its extra.
     std::uint32_t add_text_data(TextData t);
     std::uint32_t add_polyline_data(PolylineData p);
+    std::uint32_t add_hatch_data(HatchData h);
+    std::uint32_t add_spline_data(SplineData s);
+    // The lineweight an entity is drawn with: its own, or its layer's for
+    // ByLayer; lineweight_default where neither gives one.
+    int effective_lineweight(const Entity& e) const;
 
     // The drawing limits, lower left and upper right.
     Point limmin() const { return limmin_; }
@@ -135,6 +144,8 @@ private:
     std::deque<Entity> entities_;  // deque: no doubling waste at a million lines
     std::vector<TextData> texts_;
     std::vector<PolylineData> polylines_;
+    std::vector<HatchData> hatches_;
+    std::vector<SplineData> splines_;
     Point limmin_{0, 0, 0};
     Point limmax_{420, 297, 0};
     DrawingListener* listener_ = nullptr;

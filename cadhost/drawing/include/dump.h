@@ -3,6 +3,7 @@
 //
 // Layout (one line each for the header parts and for every entity):
 //   {"layers":[{"name":"0","colour":7},...],
+//     (a layer's "lineweight":n follows its colour where it has one)
 //   "current_layer":"0",
 //   "limits":{"min":[x,y],"max":[x,y]},
 //   "entities":[
@@ -12,7 +13,13 @@
 //   {"type":"TEXT","layer":L,"at":[x,y,z],"height":h,"rotation":rad,"text":"..."},
 //     (followed by "style":"...", "halign":n, "valign":n where not the default)
 //   {"type":"LWPOLYLINE","layer":L,"closed":false,"vertices":[[x,y,sw,ew,bulge],...]}
+//   {"type":"HATCH","layer":L,"pattern":"SOLID","solid":true,"elevation":[x,y,z],"style":s,
+//     "pattern_type":t,("angle":a,"scale":s,"double":false,"lines":[[angle,bx,by,ox,oy],...],)
+//     "paths":[{"flags":f,"vertices":[[x,y,bulge],...]},...]}   (the pattern part without "solid")
+//   {"type":"SPLINE","layer":L,"flags":f,"degree":d,"knots":[k,...],"control":[[x,y,z],...]}
 //   ]}
+// An entity's own lineweight (370, hundredths of a millimetre) follows its
+// layer as "lineweight":n where it is not ByLayer.
 // Layers in table order, entities in creation order, separated by ",\n".
 // Numbers: "%.6f", with a negative zero written as 0.000000. Angles of ARC
 // in degrees, TEXT rotation in radians. Strings are JSON-escaped, their

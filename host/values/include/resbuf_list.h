@@ -31,6 +31,7 @@ static inline enum rb_value_kind rb_kind(int code)
     if (code >= 38 && code <= 59) return RB_REAL;
     if (code >= 60 && code <= 79) return RB_SHORT;
     if (code >= 90 && code <= 99) return RB_LONG;
+    if (code >= 370 && code <= 379) return RB_SHORT; /* lineweights */
     return RB_NONE;
 }
 

@@ -13,7 +13,8 @@ struct Point {
 // One token of a host command or one group of an entity list.
 // type: RTSTR, RTREAL, RTPOINT, RTSHORT or RTLONG (ads.h); in an entity
 // list a DXF group code, RTDXF0 for group 0, with the value in the field its
-// code calls for (text 1-9, point 10-18, real 38-59, integer 60-79).
+// code calls for (text 1-9, point 10-18, real 38-59, integer 60-79, 90-99
+// and 370-379).
 // text holds Latin-1 bytes.
 struct Value {
     int type = 0;

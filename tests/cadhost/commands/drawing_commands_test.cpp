@@ -116,6 +116,39 @@ TEST(DrawingCommands, InvalidColourLeavesTheLayerColourWithANote)
     }
 }
 
+// "_LWeight" takes a width in millimetres as the nearest standard lineweight;
+// one out of range is stepped over with a note, as a colour is.
+TEST(DrawingCommands, LayerLineweightsAreTheNearestStandardOnes)
+{
+    const Accepted cases[] = {
+        {"exact, on a new layer and on the current one",
+         {{S("_.LAYER"), S("_MA"), S("P1"), S("_LWeight"), Real(0.35), S("P1"), S("_lw"), Real(0.5), S(""), S("")}},
+         "layers 0:7,P1:7/50 current P1 lim 420,297"},
+        {"nearest, for a list of layers",
+         {{S("_.LAYER"), S("_MA"), S("P2"), S("_MA"), S("P1"), S("_LWEIGHT"), Real(0.3333), S("p1,P2"), S("")}},
+         "layers 0:7,P2:7/35,P1:7/35 current P1 lim 420,297"},
+        {"zero and the widest", {{S("_.LAYER"), S("_lw"), Short(0), S("0"), S("_MA"), S("W"), S("_lw"), S("2.11"), S("W"), S("")}},
+         "layers 0:7/0,W:7/211 current W lim 420,297"},
+        {"too wide: kept, with a note",
+         {{S("_.LAYER"), S("_MA"), S("P1"), S("_lw"), Real(2.5), S("P1"), S("")}},
+         "layers 0:7,P1:7 current P1 lim 420,297"},
+        {"negative: kept", {{S("_.LAYER"), S("_lw"), Real(-0.1), S("0"), S("")}}, fresh},
+    };
+    for (const Accepted& c : cases) {
+        Drawing d;
+        cadhost::Outcome o;
+        for (const Tokens& t : c.commands) o = run_drawing_command(d, t);
+        EXPECT_TRUE(o.ok) << c.what << ": " << o.message;
+        EXPECT_EQ(summary(d), c.expected) << c.what;
+    }
+    Drawing d;
+    cadhost::Outcome o = run_drawing_command(d, {S("_.LAYER"), S("_lw"), Real(3), S("0"), S("")});
+    EXPECT_NE(o.message.find("lineweight must be 0 to 2.11 mm, got 3"), std::string::npos) << o.message;
+    o = run_drawing_command(d, {S("_.LAYER"), S("_lw"), Real(0.25), S("ghost"), S("")});
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.message.find("ghost"), std::string::npos) << o.message;
+}
+
 struct Refused {
     const char* what;
     Tokens tokens;

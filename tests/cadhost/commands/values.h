@@ -97,7 +97,8 @@ inline std::string summary(const cadhost::Drawing& d)
     using cadhost::EntityKind;
     std::string out = "layers ";
     for (std::size_t i = 0; i < d.layers().size(); ++i)
-        out += (i ? "," : "") + d.layers()[i].name + ":" + std::to_string(d.layers()[i].colour);
+        out += (i ? "," : "") + d.layers()[i].name + ":" + std::to_string(d.layers()[i].colour) +
+               (d.layers()[i].lineweight != host::lineweight_default ? "/" + std::to_string(d.layers()[i].lineweight) : "");
     out += " current " + d.layers()[d.current_layer()].name;
     out += " lim " + num(d.limmax().x) + "," + num(d.limmax().y);
     for (const auto& e : d.entities()) {
@@ -126,7 +127,14 @@ inline std::string summary(const cadhost::Drawing& d)
                        num(v.end_width) + " b" + num(v.bulge) + ")";
             break;
         }
+        case EntityKind::Hatch:
+            out += " | HATCH" + layer + " " + d.hatch(e).pattern + " paths " + std::to_string(d.hatch(e).paths.size());
+            break;
+        case EntityKind::Spline:
+            out += " | SPLINE" + layer + " control " + std::to_string(d.spline(e).control.size());
+            break;
         }
+        if (e.lineweight != host::lineweight_by_layer) out += " lw" + std::to_string(e.lineweight);
     }
     return out;
 }

@@ -18,6 +18,7 @@ std::string entity_difference(const Drawing& a, const Entity& e, const Drawing& 
 {
     if (e.kind != f.kind) return "kind";
     if (a.layers()[e.layer].name != b.layers()[f.layer].name) return "layer";
+    if (e.lineweight != f.lineweight) return "lineweight";
     switch (e.kind) {
     case EntityKind::Line:
         if (!same_point(e.a, f.a) || !same_point(e.b, f.b)) return "line ends";
@@ -46,6 +47,39 @@ std::string entity_difference(const Drawing& a, const Entity& e, const Drawing& 
             if (!same_vertex(p.vertices[i], q.vertices[i])) return "vertex " + std::to_string(i);
         break;
     }
+    case EntityKind::Hatch: {
+        const HatchData& h = a.hatch(e);
+        const HatchData& k = b.hatch(f);
+        if (h.pattern != k.pattern || h.solid != k.solid || h.style != k.style || h.paths.size() != k.paths.size())
+            return "hatch kind";
+        for (std::size_t i = 0; i < h.paths.size(); ++i) {
+            if (h.paths[i].flags != k.paths[i].flags || h.paths[i].vertices.size() != k.paths[i].vertices.size())
+                return "hatch path " + std::to_string(i);
+            for (std::size_t j = 0; j < h.paths[i].vertices.size(); ++j) {
+                const Vertex& v = h.paths[i].vertices[j];
+                const Vertex& w = k.paths[i].vertices[j];
+                if (v.x != w.x || v.y != w.y || v.bulge != w.bulge) return "hatch vertex " + std::to_string(j);
+            }
+        }
+        if (h.lines.size() != k.lines.size()) return "pattern lines";
+        for (std::size_t i = 0; i < h.lines.size(); ++i) {
+            const PatternLine& l = h.lines[i];
+            const PatternLine& m = k.lines[i];
+            if (l.angle != m.angle || l.base_x != m.base_x || l.base_y != m.base_y || l.offset_x != m.offset_x ||
+                l.offset_y != m.offset_y)
+                return "pattern line " + std::to_string(i);
+        }
+        break;
+    }
+    case EntityKind::Spline: {
+        const SplineData& s = a.spline(e);
+        const SplineData& t = b.spline(f);
+        if (s.flags != t.flags || s.degree != t.degree || s.knots != t.knots) return "spline knots";
+        if (s.control.size() != t.control.size()) return "spline control points";
+        for (std::size_t i = 0; i < s.control.size(); ++i)
+            if (!same_point(s.control[i], t.control[i])) return "control point " + std::to_string(i);
+        break;
+    }
     }
     return {};
 }
@@ -56,7 +90,8 @@ std::string drawing_difference(const Drawing& a, const Drawing& b)
 {
     if (a.layers().size() != b.layers().size()) return "layer count";
     for (std::size_t i = 0; i < a.layers().size(); ++i)
-        if (a.layers()[i].name != b.layers()[i].name || a.layers()[i].colour != b.layers()[i].colour)
+        if (a.layers()[i].name != b.layers()[i].name || a.layers()[i].colour != b.layers()[i].colour ||
+            a.layers()[i].lineweight != b.layers()[i].lineweight)
             return "layer " + a.layers()[i].name;
     if (a.current_layer() != b.current_layer()) return "current layer";
     if (!same_point(a.limmin(), b.limmin()) || !same_point(a.limmax(), b.limmax())) return "limits";

@@ -129,6 +129,29 @@ TEST(HostCommands, BatchedEntityListsGetTheHostsAnswersBeforeTheNextCall)
     EXPECT_EQ(count(r.dump, "\"type\":\"CIRCLE\""), 0);
 }
 
+TEST(HostCommands, EntitiesOfManyPartsCrossTheChannelWhole)
+{
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "many parts"});
+    EXPECT_TRUE(has(r, "parts 5100 5100 5100 5100 5100 -5001 layer 5100\n")) << r.transcript;
+    EXPECT_EQ(count(r.dump, "{\"name\":\"P1\",\"colour\":7,\"lineweight\":25}"), 1) << r.dump;
+    EXPECT_EQ(count(r.dump, "{\"type\":\"ARC\",\"layer\":\"P1\",\"lineweight\":35,"), 1) << r.dump;
+    EXPECT_EQ(count(r.dump, "\"type\":\"LWPOLYLINE\",\"layer\":\"P1\",\"closed\":true"), 1);
+    EXPECT_EQ(count(r.dump, "\"type\":\"HATCH\",\"layer\":\"P1\",\"pattern\":\"SOLID\""), 1);
+    EXPECT_EQ(count(r.dump, "{\"flags\":2,\"vertices\":[[3.000000,3.000000,0.000000],"), 1);
+    EXPECT_EQ(count(r.dump, "\"lines\":[[0.000000,0.000000,0.500000,0.000000,1.000000]]"), 1);
+    EXPECT_EQ(count(r.dump, "{\"type\":\"SPLINE\",\"layer\":\"P2\",\"lineweight\":50,\"flags\":8,\"degree\":3,"), 1);
+    EXPECT_EQ(count(r.dump, "\"type\":"), 5);
+}
+
+TEST(HostCommands, ListTooLongForTheChannelIsRefusedAndTheNextArrives)
+{
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "polyline 30000", "vukh_probe", "polyline 40000"});
+    EXPECT_TRUE(has(r, "polyline 5100 line 5100\n")) << r.transcript;
+    EXPECT_TRUE(has(r, "polyline -5001 line 5100\n")) << r.transcript;
+    EXPECT_EQ(count(r.dump, "\"type\":\"LWPOLYLINE\""), 1);
+    EXPECT_EQ(count(r.dump, "\"type\":\"LINE\""), 2);
+}
+
 TEST(HostCommands, EntitiesBeyondOneBatchArriveWholeAndInOrder)
 {
     HostRun r = run_host({"--load", app}, {"vukh_probe", "lines 40000"});

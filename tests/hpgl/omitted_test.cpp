@@ -1,0 +1,72 @@
+// The line that names what a run did not carry out, and the hints for the
+// options that would.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_ads.h"
+#include "plot_run.h"
+#include "settings.h"
+#include "state.h"
+
+using Calls = std::vector<std::string>;
+
+namespace {
+
+const std::string scale_hint = "printf Plottertreuer Ma\xDF" "stab setzt um: ";
+const std::string drawing_hint = "printf Plottertreue Darstellung setzt um: ";
+
+// The lines a run over the bytes printed, with the options given.
+Calls printed(const std::string& bytes, int true_scale = 0, int true_drawing = 0)
+{
+    load_interpreter();
+    importer_settings.true_scale = true_scale;
+    importer_settings.true_drawing = true_drawing;
+    run_plot(bytes);
+    return fake_ads::calls("printf");
+}
+
+}  // namespace
+
+TEST(Omitted, NamesEachInstructionWithItsCountMostFrequentFirst)
+{
+    const struct {
+        const char* plot;
+        Calls lines;
+    } cases[] = {
+        {"IN;SP1;PA0,0;PD10,10;CI5;LBx\3", {}},
+        // Set-up, queries, output control and text without a mnemonic are not named.
+        {"IN;DF;BP;CO\"x\";VS10;FS5;OI;OA;OE;CT1;XX;;12,3;", {}},
+        {"RO90;EA10,10;FP;EA20,20;ea30,30;FP;EA1,1;",
+         {"printf Nicht umgesetzt: EA 4, FP 2, RO 1\n", drawing_hint + "EA, FP, RO\n"}},
+        // Equal counts stand in the order the run met them.
+        {"DR1,0;PC1,255,0,0;SL0.1;", {"printf Nicht umgesetzt: DR 1, PC 1, SL 1\n"}},
+        {"SC0,10,0,10;PA1,1;IP;", {"printf Nicht umgesetzt: SC 1, IP 1\n", scale_hint + "SC, IP\n"}},
+        // Bare mnemonics written together: the letters across two are no instruction.
+        {"LTLT;DRSL;", {"printf Nicht umgesetzt: DR 1, SL 1\n"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(printed(c.plot), c.lines) << c.plot;
+}
+
+TEST(Omitted, WhatAnOptionCarriesOutIsNotNamed)
+{
+    EXPECT_EQ(printed("SC0,10,0,10;IR;DR1,0;", 1), (Calls{"printf Nicht umgesetzt: DR 1\n"}));
+    EXPECT_EQ(printed("SC0,10,0,10;IR;", 1), Calls{});
+    EXPECT_EQ(printed("SC0,10,0,10;EA1,1;RO90;IW0,0,1,1;LA1,4;", 1, 1), (Calls{"printf Nicht umgesetzt: LA 1\n"}));
+}
+
+TEST(Omitted, EveryRunCountsAfresh)
+{
+    printed("EA1,1;EA1,1;");
+    EXPECT_EQ(printed("EA1,1;"), (Calls{"printf Nicht umgesetzt: EA 1\n", drawing_hint + "EA\n"}));
+}
+
+// A run the reader ends early still names what it left out up to there.
+TEST(Omitted, NamedAlsoWhenTheRunEndsEarly)
+{
+    load_interpreter();
+    run_plot("DR1,0;PD" + std::string(MAX_INSTRUCTION_BYTES + 1, '1'));
+    EXPECT_EQ(fake_ads::calls("printf"), (Calls{"printf Nicht umgesetzt: DR 1\n"}));
+    EXPECT_EQ(fake_ads::calls("retvoid"), Calls{});
+}
