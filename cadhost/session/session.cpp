@@ -28,6 +28,7 @@ constexpr char load_error_msg[] = "Application %s reported an error on loading\n
 constexpr char unload_error_msg[] = "Application %s reported an error on unloading\n";
 constexpr char quit_error_msg[] = "Application %s reported an error on quitting\n";
 constexpr char command_error_msg[] = "Application %s reported an error in command %s\n";
+constexpr char autoloaded_msg[] = "Application %s loaded from the autoload list\n";
 constexpr char already_loaded_msg[] = "Application %s is already loaded\n";
 constexpr char summary_entities[] = "entities ";
 constexpr char cannot_write_file[] = "cannot write ";
@@ -237,10 +238,17 @@ void Session::unload_all()
 void Session::autoload()
 {
     load_start_menu();
-    std::optional<std::string> list = find_file(autoload_file);
-    if (list)
-        for (const std::string& path : read_autoload_list(*list)) load_application(path);
+    load_autoload_entries(false);
     for (const std::string& path : options_.load) load_application(path);
+}
+
+void Session::load_autoload_entries(bool tell)
+{
+    std::optional<std::string> list = find_file(autoload_file);
+    if (!list) return;
+    for (const std::string& path : read_autoload_list(*list))
+        if (autoload_seen_.insert(path).second && load_application(path) && tell)
+            console_.print(fill(autoloaded_msg, {apps_.back()->name()}));
 }
 
 bool Session::run_command(const std::string& name)
@@ -251,6 +259,10 @@ bool Session::run_command(const std::string& name)
     Application& app = *found->second.app;
     std::optional<int> status = send_request(app, RQSUBR, found->second.funcode);
     if (status && *status == RSERR) shout(fill(command_error_msg, {app.name(), name}));
+    // A command that added to the autoload list (an installer) finds its
+    // applications loaded when it ends, as a real host loads them with the
+    // next drawing.
+    load_autoload_entries(true);
     return true;
 }
 

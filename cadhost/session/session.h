@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ private:
     void note_alert(const std::string& text);
     // Prints a failure message and remembers it.
     void shout(const std::string& message);
+    // Loads the entries of the autoload list not loaded or tried before;
+    // tell: says so for each one loaded.
+    void load_autoload_entries(bool tell);
     // Loads the menu that MENUNAME names, when its file exists.
     void load_start_menu();
     void list_commands();
@@ -160,6 +164,7 @@ private:
     Drawing drawing_;
     Sysvars sysvars_;
     std::vector<std::unique_ptr<Application>> apps_;  // load order
+    std::set<std::string> autoload_seen_;             // autoload entries loaded or tried
     std::map<std::string, Defined> commands_;         // by upper-case name without "c:"
     std::vector<MenuItem> menu_;
     dcl::DialogHost dialogs_;
