@@ -30,6 +30,8 @@ const char* const usage_text =
     "  --app-timeout SECONDS    stop an application that does not answer for this long\n"
     "  --refuse-defun NAME      refuse an application's registration of command NAME\n"
     "  --summary FILE           write the drawing's entity count when the session ends\n"
+    "  --new-hostdir DIR        make DIR a fresh host folder (an empty APPLOAD.DFS and a\n"
+    "                           menu acad.mnu) for an installer, and exit\n"
     "  -h, --help               show this help and exit\n"
     "  --version                show the version and exit\n"
     "\n"
@@ -86,6 +88,7 @@ Outcome apply_valued_option(const std::string& opt, const std::string& value, Op
     else if (opt == "--summary") o.summary = value;
     else if (opt == "--cwd") o.cwd = value;
     else if (opt == "--transcript") o.transcript = value;
+    else if (opt == "--new-hostdir") o.new_hostdir = value;
     else if (opt == "--load") o.load.push_back(value);
     else if (opt == "--support") o.support.push_back(value);
     else if (opt == "--refuse-defun") o.refuse_defun.push_back(value);
