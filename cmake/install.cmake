@@ -72,11 +72,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TARVOK_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# Run-time dependencies from the programs' own links, and cairo, which the
-# host loads only when it draws a preview.
+# Run-time dependencies from the programs' own links, cairo, which the host
+# loads only when it draws a preview, and libedit, loaded for a terminal.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_TARVOK_PACKAGE_NAME tarvok)
-set(CPACK_DEBIAN_TARVOK_PACKAGE_DEPENDS "libcairo2")
+set(CPACK_DEBIAN_TARVOK_PACKAGE_DEPENDS "libcairo2, libedit2")
 set(CPACK_COMPONENT_TARVOK_DESCRIPTION "HPGL / HP-GL/2 plots into CAD drawings (DXF)
 plt2dxf imports pen-plotter files into DXF drawings and previews through
 cadhost, a stand-in CAD host that runs the tarvok importer as an ADS

@@ -18,6 +18,8 @@ namespace cadhost {
 namespace {
 
 constexpr char command_prompt[] = "Command: ";
+constexpr char repeat_msg[] = "%s\n";
+constexpr char history_file[] = ".cadhost_history";  // in the host folder
 constexpr char again_to_end_msg[] = "(Ctrl-C again ends the session; QUIT or Ctrl-D too.)\n";
 constexpr char ended_msg[] = "Application %s ended unexpectedly\n";
 constexpr char hung_msg[] = "Application %s does not respond and was stopped\n";
@@ -99,6 +101,8 @@ Session::Session(const Options& options, Console& console, Input& input, Fronten
     : options_(options), console_(console), input_(input), console_front_(console, input),
       front_(frontend ? *frontend : console_front_), sysvars_(drawing_), reserve_(new char[reserve_size])
 {
+    if (input_.interactive())
+        input_.enable_editing(history_file, {[this] { return command_names(); }, [this] { list_commands(); }});
 }
 
 void Session::out_of_memory()
@@ -254,6 +258,7 @@ void Session::load_autoload_entries(bool tell)
 bool Session::run_command(const std::string& name)
 {
     std::string key = upper(name);
+    if (!is_undo(key)) drawing_.begin_undo_step(key);
     auto found = commands_.find(key);
     if (found == commands_.end()) return run_builtin(name);
     Application& app = *found->second.app;
@@ -270,7 +275,7 @@ void Session::command_loop()
 {
     bool cancelled_idle = false;  // the last input at this prompt was Ctrl-C
     while (!quit_) {
-        std::optional<std::string> word = input_.word(command_prompt);
+        std::optional<std::string> word = input_.word(command_prompt, Completion::commands);
         if (!word) return;
         if (input_.interrupted()) {
             if (cancelled_idle) return;  // a second Ctrl-C at an idle prompt ends the session
@@ -279,8 +284,15 @@ void Session::command_loop()
             continue;
         }
         cancelled_idle = false;
+        if (word->empty() && input_.interactive() && input_.typed() && !last_command_.empty()) {
+            console_.print(fill(repeat_msg, {last_command_}));  // Enter at the terminal repeats, as at a CAD program
+            *word = last_command_;
+        }
         if (word->empty() || *word == cancel_line) continue;
-        if (!run_command(*word)) shout(fill(unknown_command_msg, {*word}));
+        if (run_command(*word))
+            last_command_ = *word;
+        else
+            shout(fill(unknown_command_msg, {*word}));
     }
 }
 

@@ -72,6 +72,8 @@ public:
     bool too_large() const { return too_large_; }
     // Runs a command as if typed at "Command: "; false when there is none of that name.
     bool run_command(const std::string& name);
+    // Every name that runs a command: the host's, the system variables', the applications'.
+    std::vector<std::string> command_names() const;
 
     // CallServer
     void serve(Application& app, std::uint32_t op, channel::Reader& in) override;
@@ -112,6 +114,12 @@ private:
     void saveas_command();
     void menu_command();
     void quit_command();
+    void undo_command();
+    // Whether the (upper-case) command takes back the last one.
+    static bool is_undo(const std::string& key);
+    // At the terminal, whether the user agrees that path be replaced; in a
+    // script it is, and the transcript says so.
+    bool may_replace(const std::string& path);
     // Sends a request; nullopt when the application was lost (it is unloaded then).
     std::optional<int> send_request(Application& app, int code, int funcode);
     void forget(Application& app);
@@ -171,6 +179,7 @@ private:
     std::vector<Application*> dialog_apps_;  // who runs the dialogs now running, innermost last
     std::vector<Value> values_;              // decoded arguments, reused call after call
     bool quit_ = false;
+    std::string last_command_;  // what an empty Enter at the terminal repeats
     std::optional<std::string> lost_;
     std::optional<std::string> failure_;  // see script_failure()
     std::unique_ptr<char[]> reserve_;  // freed when memory runs out

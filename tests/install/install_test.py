@@ -173,7 +173,7 @@ class Install(unittest.TestCase):
         self.assertFalse([f for f in files if "install.log" in f or f.startswith("./usr/" + PLUGIN_DIR)])
         links = {line.split()[5]: line.split()[7] for line in listing.splitlines() if line.startswith("l")}
         self.assertEqual(links, {"./usr/lib/tarvok/" + link: target for link, target in IMPORTER_LINKS.items()})
-        self.assertRegex(run(["dpkg-deb", "--field", deb, "Depends"]).stdout, r"\blibcairo2\b")
+        self.assertRegex(run(["dpkg-deb", "--field", deb, "Depends"]).stdout, r"\blibcairo2\b.*\blibedit2\b")
         if PLUGIN_BUILT:
             plugin = run(["dpkg-deb", "--contents", debs[0]]).stdout
             self.assertIn("./usr/%s/libtarvok.so" % PLUGIN_DIR, plugin)
