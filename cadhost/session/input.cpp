@@ -31,8 +31,24 @@ void Input::enable_editing(const std::string& history_path, EditorHooks hooks)
     }
 }
 
+void Input::take_typed_ahead()
+{
+    while (!at_end_) {
+        pollfd ready{fd_, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP))) return;
+        char bytes[4096];
+        ssize_t got = read(fd_, bytes, sizeof bytes);
+        if (got < 0) return;
+        if (got == 0)
+            at_end_ = true;
+        else
+            buffer_.append(bytes, static_cast<std::size_t>(got));
+    }
+}
+
 std::optional<std::string> Input::edited_line(const std::string& prompt, Completion completion)
 {
+    take_typed_ahead();
     // The editor shows the prompt's last line; what comes before it is printed.
     std::size_t last_line = prompt.rfind('\n') + 1;  // 0 when there is one line
     console_.print(prompt.substr(0, last_line));

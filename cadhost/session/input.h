@@ -43,6 +43,11 @@ public:
     bool typed() const { return typed_; }
 
 private:
+    // What was typed while a command ran, as the terminal's line discipline
+    // hands it over (whole lines; Ctrl-D as the end of input), read before
+    // the editor takes the terminal out of that mode, which would turn a
+    // Ctrl-D into a NUL character.
+    void take_typed_ahead();
     // line() through the line editor.
     std::optional<std::string> edited_line(const std::string& prompt, Completion completion);
     // The next character for the line editor (see LineEditor::KeySource).

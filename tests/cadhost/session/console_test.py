@@ -15,6 +15,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -257,6 +258,17 @@ class Console(unittest.TestCase):
         self.assertEqual(term.wait(), 0)
         with open(self.dxf, "rb") as f:
             self.assertEqual(f.read().split().count(b"LINE"), 2)
+
+    def test_ctrl_d_typed_while_a_command_runs_ends_the_session(self):
+        term = Terminal([], self.dir)
+        term.expect("Command: ")
+        term.type("HELP")
+        # the command runs with the terminal back in its line mode, where Ctrl-D is the end of input
+        deadline = time.monotonic() + TIMEOUT
+        while not termios.tcgetattr(term.fd)[3] & termios.ICANON and time.monotonic() < deadline:
+            time.sleep(0.0001)
+        term.press(CTRL_D)
+        self.assertEqual(term.wait(), 0)
 
     def test_saveas_asks_before_it_replaces_a_file(self):
         with open(self.dxf, "w") as f:
