@@ -17,12 +17,13 @@ namespace cadhost {
 namespace {
 
 constexpr int history_size = 500;
-constexpr char complete_name[] = "cadhost-complete";
-constexpr char complete_what[] = "Complete the command or file name";
-constexpr char help_name[] = "cadhost-help";
-constexpr char help_what[] = "Show the commands";
+// Wide: libedit keeps these names as given (it would copy narrow ones and never free them).
+constexpr wchar_t complete_name[] = L"cadhost-complete";
+constexpr wchar_t complete_what[] = L"Complete the command or file name";
+constexpr wchar_t help_name[] = L"cadhost-help";
+constexpr wchar_t help_what[] = L"Show the commands";
 // F1 as xterm, VT220 / rxvt and the Linux console send it.
-constexpr const char* f1_keys[] = {"\\eOP", "\\e[11~", "\\e[[A"};
+constexpr const wchar_t* f1_keys[] = {L"\\eOP", L"\\e[11~", L"\\e[[A"};
 constexpr char candidates_separator[] = "  ";
 
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
@@ -168,10 +169,10 @@ LineEditor::LineEditor(std::string history_path, KeySource keys, EditorHooks hoo
     lib.el_set(el_, EL_GETCFN, &LineEditor::next_key);
     lib.el_wset(el_, EL_PROMPT, &LineEditor::prompt_text);
     lib.el_wset(el_, EL_HIST, lib.history_w, history_);
-    lib.el_set(el_, EL_ADDFN, complete_name, complete_what, &LineEditor::complete);
-    lib.el_set(el_, EL_BIND, "^I", complete_name, nullptr);
-    lib.el_set(el_, EL_ADDFN, help_name, help_what, &LineEditor::show_help);
-    for (const char* key : f1_keys) lib.el_set(el_, EL_BIND, key, help_name, nullptr);
+    lib.el_wset(el_, EL_ADDFN, complete_name, complete_what, &LineEditor::complete);
+    lib.el_wset(el_, EL_BIND, L"^I", complete_name, nullptr);
+    lib.el_wset(el_, EL_ADDFN, help_name, help_what, &LineEditor::show_help);
+    for (const wchar_t* key : f1_keys) lib.el_wset(el_, EL_BIND, key, help_name, nullptr);
 }
 
 LineEditor::~LineEditor()
