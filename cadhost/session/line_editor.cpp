@@ -240,8 +240,13 @@ LineEditor::Status LineEditor::read(const std::string& prompt, Completion comple
     prompt_ = wide_from_utf8(prompt);
     completion_ = completion;
     last_key_ = 1;
+    // The terminal goes raw before the prompt shows: a Ctrl-D typed at the
+    // prompt must not meet the line mode, whose end-of-input mark the raw
+    // mode would turn into a NUL character.
+    const EditLibrary& lib = edit_library();
+    lib.el_set(el_, EL_PREP_TERM, 1);
     int count = 0;
-    const wchar_t* got = edit_library().el_wgets(el_, &count);
+    const wchar_t* got = lib.el_wgets(el_, &count);
     if (!got || count <= 0) return last_key_ < 0 ? Status::stopped : Status::end;
     std::wstring wide(got, static_cast<std::size_t>(count));
     while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r')) wide.pop_back();

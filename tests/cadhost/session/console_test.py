@@ -88,7 +88,7 @@ class Terminal:
                 os.close(self.fd)
                 return os.waitstatus_to_exitcode(status)
         os.kill(self.pid, signal.SIGKILL)
-        raise AssertionError("the host did not end")
+        raise AssertionError("the host did not end; it showed:\n%s" % self.shown.decode(errors="replace")[-1500:])
 
 
 def run_host_script(cwd, lines):
