@@ -13,8 +13,8 @@ namespace tarvok_librecad {
 bool command_line_message(QWidget* main, const QString& line);
 
 // Zooms the view to the whole drawing, as LibreCAD's "Auto Zoom" does; false
-// when main has no such action. (Points typed into the command line from
-// here do not reach LibreCAD's "Zoom Window".)
+// when main has no such action. (LibreCAD's "Zoom Window" takes no corners
+// typed at its command line, neither through its slot nor as keys.)
 bool zoom_to_drawing(QWidget* main);
 
 // The folder of the drawing open in main, when it has a file that LibreCAD's
