@@ -12,6 +12,7 @@
 #include "console.h"
 #include "dosfs.h"
 #include "dxf.h"
+#include "host_folder.h"
 #include "input.h"
 #include "interrupts.h"
 #include "options.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv)
     if (options.version) {
         std::cout << version_text;
         return exit_done;
+    }
+    if (options.new_hostdir) {
+        std::optional<std::string> why = cadhost::make_host_folder(*options.new_hostdir);
+        return why ? failure(*why) : exit_done;
     }
     anchor_paths(options);
     if (!options.drives.empty()) {

@@ -187,6 +187,11 @@ ImportResult run_import(const std::string& user_dir, const std::string& drives, 
     result.stopped = mirror.stopped();
     result.limits_changed = mirror.limits_set();
     result.copy_started = mirror.started();
+    const cadhost::Drawing& drawing = session.drawing();
+    std::vector<std::size_t> counts(drawing.layers().size());
+    for (const cadhost::Entity& e : drawing.entities()) ++counts[e.layer];
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i]) result.per_layer.emplace_back(drawing.layers()[i].name, counts[i]);
     if (mirror.fill_layers_lost() != 0)
         front.alert(cadhost::fill(fills_lost_msg, {std::to_string(mirror.fill_layers_lost()),
                                                    scratch_base()}));

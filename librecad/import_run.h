@@ -9,6 +9,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend.h"
 
@@ -21,6 +23,8 @@ struct ImportResult {
     std::size_t entities = 0;     // entities copied into the document
     bool stopped = false;         // the user cancelled the copy
     bool limits_changed = false;  // the import set limits, which the document cannot take
+    // the layers that got entities, in the drawing's order, with how many each
+    std::vector<std::pair<std::string, std::size_t>> per_layer;
     // when the first change reached the document (after the dialogs), if one did
     std::optional<std::chrono::steady_clock::time_point> copy_started;
 };

@@ -23,6 +23,7 @@
 
 #include "document_interface.h"
 #include "import_run.h"
+#include "librecad_window.h"
 #include "qt_frontend.h"
 
 namespace tarvok_librecad {
@@ -42,6 +43,9 @@ constexpr const char* failed_msg = "The import stopped: %1. What reached the dra
 constexpr const char* no_host_dir_msg =
     "The importer's host folder was not found for the plugin %1: install the plugin with cmake --install, or "
     "link it into ~/.librecad/plugins from there or from the build tree (do not copy it), or set TARVOK_HOST_DIR.";
+constexpr const char* imported_msg = "tarvok: %1 entities imported, on layers %2";
+constexpr const char* layer_count = "%1 (%2)";
+constexpr const char* drew_nothing_msg = "tarvok: the plot drew nothing";
 constexpr const char* copied_log = "tarvok: %zu entities copied into the drawing in %.3f s";
 constexpr const char* host_dir_env = "TARVOK_HOST_DIR";
 constexpr const char* host_dir_name = "hostdir";
@@ -86,33 +90,55 @@ std::string user_dir()
     return base + "/" + user_dir_name;
 }
 
-// The text window for what applications print; shown at the first text.
-class TextWindow {
+// What the host and the importer print, line by line into LibreCAD's
+// command line; where that cannot be reached, into one text window, which
+// later imports reuse.
+class CommandLineText {
 public:
-    explicit TextWindow(QWidget* parent) : parent_(parent) {}
+    explicit CommandLineText(QWidget* main) : main_(main) {}
+    ~CommandLineText() { flush(); }
+    CommandLineText(const CommandLineText&) = delete;
+    CommandLineText& operator=(const CommandLineText&) = delete;
 
     void show(std::string_view latin1)
     {
-        if (!window_) {
-            window_ = new QDialog(parent_);
-            window_->setWindowTitle(window_title);
-            window_->setAttribute(Qt::WA_DeleteOnClose);
-            auto* layout = new QVBoxLayout(window_);
-            text_ = new QPlainTextEdit(window_);
-            text_->setReadOnly(true);
-            layout->addWidget(text_);
-            window_->resize(520, 260);
-            window_->show();
+        for (char c : latin1) {
+            if (c == '\n')
+                flush();
+            else if (c != '\r')
+                pending_ += c;
         }
-        text_->moveCursor(QTextCursor::End);
-        text_->insertPlainText(QString::fromLatin1(latin1.data(), static_cast<int>(latin1.size())));
-        text_->ensureCursorVisible();
+    }
+    // Shows what is left of a line.
+    void flush()
+    {
+        if (pending_.empty()) return;
+        QString line = QString::fromLatin1(pending_.data(), static_cast<int>(pending_.size()));
+        pending_.clear();
+        if (!command_line_message(main_, line)) in_window(line);
     }
 
 private:
-    QWidget* parent_;
-    QPointer<QDialog> window_;  // stays open after the import, until the user closes it
-    QPointer<QPlainTextEdit> text_;
+    void in_window(const QString& line)
+    {
+        static QPointer<QDialog> window;
+        static QPointer<QPlainTextEdit> text;
+        if (!window) {
+            window = new QDialog(main_);
+            window->setWindowTitle(window_title);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            auto* layout = new QVBoxLayout(window);
+            text = new QPlainTextEdit(window);
+            text->setReadOnly(true);
+            layout->addWidget(text);
+            window->resize(520, 260);
+        }
+        text->appendPlainText(line);
+        window->show();
+    }
+
+    QWidget* main_;
+    std::string pending_;
 };
 
 // LibreCAD marks its window modified after each change the interface makes,
@@ -143,29 +169,39 @@ private:
     QList<QPointer<QWidget>> marked_;
 };
 
-// The host's own messages, as a stream into the text window.
+// The host's own messages, as a stream into the command line.
 class TextBuffer : public std::streambuf {
 public:
-    explicit TextBuffer(TextWindow& window) : window_(window) {}
+    explicit TextBuffer(CommandLineText& text) : text_(text) {}
 
 protected:
     int overflow(int c) override
     {
         if (c != traits_type::eof()) {
             char ch = static_cast<char>(c);
-            window_.show(std::string_view(&ch, 1));
+            text_.show(std::string_view(&ch, 1));
         }
         return c;
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override
     {
-        window_.show(std::string_view(s, static_cast<std::size_t>(n)));
+        text_.show(std::string_view(s, static_cast<std::size_t>(n)));
         return n;
     }
 
 private:
-    TextWindow& window_;
+    CommandLineText& text_;
 };
+
+// What the import brought: how many entities on which layers, or nothing.
+QString summary(const ImportResult& result)
+{
+    if (result.entities == 0) return drew_nothing_msg;
+    QString layers;
+    for (const auto& [layer, count] : result.per_layer)
+        layers += QString(layers.isEmpty() ? "" : ", ") + QString(layer_count).arg(QString::fromLatin1(layer.c_str())).arg(count);
+    return QString(imported_msg).arg(result.entities).arg(layers);
+}
 
 }  // namespace
 
@@ -195,10 +231,10 @@ void Plugin::execComm(Document_Interface* doc, QWidget* parent, QString)
         QMessageBox::warning(parent, window_title, QString::fromLocal8Bit(error.c_str()));
         return;
     }
-    TextWindow window(parent);
-    TextBuffer buffer(window);
+    CommandLineText text(parent);
+    TextBuffer buffer(text);
     std::ostream log(&buffer);
-    QtFrontend front(*doc, parent, [&window](std::string_view text) { window.show(text); });
+    QtFrontend front(*doc, parent, [&text](std::string_view latin1) { text.show(latin1); });
 
     QProgressDialog* progress = nullptr;
     auto step = [&](std::size_t count) {
@@ -223,6 +259,11 @@ void Plugin::execComm(Document_Interface* doc, QWidget* parent, QString)
     }
     delete progress;
     doc->updateView();
+    if (result.ran) {
+        text.flush();
+        text.show(summary(result).toLatin1().toStdString() + "\n");
+        if (result.entities != 0) zoom_to_drawing(parent);
+    }
     // on LibreCAD's standard error, for whoever watches it (scripts, benchmarks):
     // from the first entity, after the dialogs, to the repainted drawing
     if (result.ran && result.copy_started) {

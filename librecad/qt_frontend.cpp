@@ -1,12 +1,17 @@
 #include "qt_frontend.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
 #include <QInputDialog>
 #include <QMessageBox>
 
 #include "ads.h"
 #include "dialog_form.h"
 #include "document_interface.h"
+#include "librecad_window.h"
 #include "sysvars.h"
 
 namespace tarvok_librecad {
@@ -14,7 +19,10 @@ namespace {
 
 constexpr const char* window_title = "tarvok";
 // the plot files first, then every file (case matters to the dialog's filter)
-constexpr const char* file_filter = "*.%2 (*.%1 *.%2);;* (*)";
+constexpr const char* file_filter = "HPGL plots (%1);;All files (*)";
+constexpr const char* plot_extensions[] = {"plt", "hpgl", "hpg", "hp", "pcl", "prn"};
+// where the file dialog started last, in LibreCAD's own settings
+constexpr const char* folder_setting = "tarvok/PlotFolder";
 constexpr const char* integer_required_msg = "Requires an integer value.";
 
 QString text(const std::string& latin1) { return QString::fromLatin1(latin1.data(), static_cast<int>(latin1.size())); }
@@ -68,9 +76,20 @@ int QtFrontend::ask_point(const std::string& prompt, cadhost::Point& point)
 int QtFrontend::ask_file(const std::string& title, const std::string& preset, const std::string& extension,
                          std::string& path)
 {
-    QString filter = QString(file_filter).arg(text(extension).toLower(), text(extension).toUpper());
-    QString chosen = QFileDialog::getOpenFileName(parent_, text(title), text(preset), filter);
+    QStringList patterns;
+    for (QString ext : QStringList{text(extension).toLower()} + QStringList(std::begin(plot_extensions),
+                                                                             std::end(plot_extensions)))
+        if (!ext.isEmpty() && !patterns.contains("*." + ext)) patterns << "*." + ext;
+    for (const QString& p : QStringList(patterns)) patterns << p.toUpper();
+    // the folder last used, else the drawing's, else the home folder; a preset names a file in one
+    QSettings settings;
+    QString folder = settings.value(folder_setting).toString();
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = drawing_folder(parent_);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    QString start = preset.empty() ? folder : QDir(folder).filePath(text(preset));
+    QString chosen = QFileDialog::getOpenFileName(parent_, text(title), start, QString(file_filter).arg(patterns.join(' ')));
     if (chosen.isEmpty()) return RTCAN;
+    settings.setValue(folder_setting, QFileInfo(chosen).absolutePath());
     path = chosen.toLocal8Bit().toStdString();
     return RTNORM;
 }

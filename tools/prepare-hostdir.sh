@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prepares BUILD/hostdir as a user's host folder would look after installing
 # the importer: runs the real installer from the diskette folder (drive A:)
-# on a fresh host folder (new-hostdir.sh).
+# on a fresh host folder (cadhost --new-hostdir).
 # The installer writes "DRIVE:\hostdir\..." paths, DRIVE being the folder's
 # parent, so they hold for any place the folder is copied to with its parent.
 # The folder is made beside the old one and put in its place when whole: a
@@ -15,7 +15,7 @@ stage=$build/.hostdir-new  # the parent of the new folder while it is made
 rm -rf "$stage" "$build/.hostdir-old"
 mkdir "$stage"
 new=$stage/hostdir
-"$(dirname "$0")/new-hostdir.sh" "$new"
+"$build/bin/cadhost" --new-hostdir "$new"
 printf 'install\naccept\n' > "$stage/install.scr"
 "$build/bin/cadhost" --cwd "$new" --drive "A=$build/diskette" --drive "$drive=$stage" \
     --load "$build/bin/install" --script "$stage/install.scr" --transcript "$new/install.log" >/dev/null

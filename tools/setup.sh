@@ -10,10 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # dpkg-dev and file: the Debian package's dependencies come from the programs' links.
-# hp2xx: the reference for plotter-true scale.
+# hp2xx: the reference for plotter-true scale. libedit: the terminal's line
+# editing. lintian: the package test checks the package as Debian would.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev
-          libcairo2-dev python3-ezdxf python3-matplotlib
-          dpkg-dev file groff-base hp2xx)
+          libcairo2-dev libedit-dev python3-ezdxf python3-matplotlib
+          dpkg-dev file groff-base hp2xx lintian)
 librecad=no
 for arg in "$@"; do
   case "$arg" in

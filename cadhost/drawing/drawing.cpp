@@ -42,6 +42,45 @@ void Drawing::clear()
     splines_.clear();
     limmin_ = {0, 0, 0};
     limmax_ = {420, 297, 0};
+    undo_steps_.clear();
+}
+
+namespace {
+
+bool same_point(Point a, Point b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+bool Drawing::unchanged_since(const UndoStep& step) const
+{
+    return entities_.size() == step.entities && layers_ == step.layers && current_ == step.current &&
+           same_point(limmin_, step.limmin) && same_point(limmax_, step.limmax);
+}
+
+void Drawing::begin_undo_step(const std::string& command)
+{
+    if (!undo_steps_.empty() && unchanged_since(undo_steps_.back())) undo_steps_.pop_back();  // nothing to take back
+    undo_steps_.push_back({command, entities_.size(), texts_.size(), polylines_.size(), layers_, current_,
+                           limmin_, limmax_});
+}
+
+std::optional<Drawing::Undone> Drawing::undo()
+{
+    while (!undo_steps_.empty() && unchanged_since(undo_steps_.back())) undo_steps_.pop_back();
+    if (undo_steps_.empty()) return std::nullopt;
+    UndoStep step = std::move(undo_steps_.back());
+    undo_steps_.pop_back();
+    Undone undone{step.command, entities_.size() - step.entities};
+    entities_.resize(step.entities);
+    texts_.resize(step.texts);
+    polylines_.resize(step.polylines);
+    layers_ = std::move(step.layers);
+    layer_index_.clear();
+    for (std::uint32_t i = 0; i < layers_.size(); ++i) layer_index_.emplace(folded_name(layers_[i].name), i);
+    current_ = step.current;
+    limmin_ = step.limmin;
+    limmax_ = step.limmax;
+    return undone;
 }
 
 std::optional<std::uint32_t> Drawing::find_layer(const std::string& name) const

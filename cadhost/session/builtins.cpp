@@ -33,6 +33,11 @@ constexpr char app_commands_title[] = "Commands of the loaded applications:\n";
 constexpr char help_line[] = "  %s %s\n";
 constexpr char variables_what[] = "system variables: typed as a command, show and set the value";
 constexpr char app_command_what[] = "(application %s)";
+constexpr char undone_msg[] = "%s undone: %s entities taken back\n";
+constexpr char nothing_to_undo_msg[] = "Nothing to undo\n";
+constexpr char replace_prompt[] = "%s exists already. Replace it? [Yes/No] <No>: ";
+constexpr char replacing_msg[] = "Replacing %s\n";
+constexpr char not_saved_msg[] = "Drawing not saved\n";
 constexpr std::size_t help_name_width = 18;
 
 // A reply that names something: not the end of input, empty or a cancel.
@@ -68,7 +73,8 @@ const std::vector<Session::Builtin>& Session::builtins()
         {"SAVEAS", nullptr, "save the drawing: .dxf, or a .png/.svg/.pdf picture", &Session::saveas_command},
         {"MENU", nullptr, "load a menu file", &Session::menu_command},
         {"MENUPICK", nullptr, "list the menu's items and run one by its label", &Session::menu_pick},
-        {"HELP", "?", "list the commands", &Session::list_commands},
+        {"U", "UNDO", "take back the last command that changed the drawing", &Session::undo_command},
+        {"HELP", "?", "list the commands (F1 at the terminal)", &Session::list_commands},
         {"QUIT", nullptr, "end the session (outputs are written, applications unloaded)",
          &Session::quit_command},
     };
@@ -88,6 +94,28 @@ bool Session::run_builtin(const std::string& name)
             return true;
         }
     return false;
+}
+
+std::vector<std::string> Session::command_names() const
+{
+    std::vector<std::string> names = sysvars_.names();
+    for (const Builtin& b : builtins()) {
+        names.push_back(b.name);
+        if (b.alias) names.push_back(b.alias);
+    }
+    for (const auto& entry : server_->commands()) names.push_back(entry.first);
+    return names;
+}
+
+bool Session::is_undo(const std::string& key) { return key == "U" || key == "UNDO"; }
+
+void Session::undo_command()
+{
+    std::optional<Drawing::Undone> undone = drawing_.undo();
+    if (!undone)
+        console_.print(nothing_to_undo_msg);
+    else
+        console_.print(fill(undone_msg, {undone->command, std::to_string(undone->entities)}));
 }
 
 void Session::list_commands()
@@ -118,7 +146,7 @@ void Session::setvar_command()
 
 void Session::xload_command()
 {
-    std::optional<std::string> path = input_.line(load_prompt);
+    std::optional<std::string> path = input_.line(load_prompt, Completion::files);
     if (answered(path)) load_application(*path, LoadFailure::failed_command);
 }
 
@@ -130,23 +158,37 @@ void Session::xunload_command()
 
 void Session::open_command()
 {
-    std::optional<std::string> path = input_.line(open_prompt);
+    std::optional<std::string> path = input_.line(open_prompt, Completion::files);
     if (answered(path)) open_drawing(*path);
 }
 
 void Session::saveas_command()
 {
-    std::optional<std::string> path = input_.line(save_prompt);
-    if (answered(path)) save_as(*path);
+    std::optional<std::string> path = input_.line(save_prompt, Completion::files);
+    if (answered(path) && may_replace(*path)) save_as(*path);
 }
 
 void Session::menu_command()
 {
-    std::optional<std::string> path = input_.line(menu_prompt);
+    std::optional<std::string> path = input_.line(menu_prompt, Completion::files);
     if (answered(path) && !load_menu(*path)) shout(fill(menu_failed_msg, {*path}));
 }
 
 void Session::quit_command() { quit_ = true; }
+
+bool Session::may_replace(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    if (!input_.interactive()) {
+        console_.print(fill(replacing_msg, {path}));
+        return true;
+    }
+    std::optional<std::string> reply = input_.word(fill(replace_prompt, {path}));
+    if (reply && !reply->empty() && (reply->front() == 'y' || reply->front() == 'Y')) return true;
+    console_.print(not_saved_msg);
+    return false;
+}
 
 void Session::ask_sysvar(const std::string& name)
 {

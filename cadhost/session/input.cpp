@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
 
 #include "interrupts.h"
 
@@ -11,14 +12,97 @@ namespace cadhost {
 namespace {
 
 constexpr char cancelled_msg[] = "*Cancel*\n";
+constexpr char no_editing_msg[] = "Line editing is off: %s\n";
 
 }  // namespace
 
-std::optional<std::string> Input::line(const std::string& prompt)
+Input::Input(Console& console, int fd, bool interactive) : console_(console), fd_(fd), interactive_(interactive) {}
+
+Input::~Input() = default;
+
+void Input::enable_editing(const std::string& history_path, EditorHooks hooks)
 {
-    console_.print(prompt);
+    if (!interactive_) return;
+    try {
+        editor_ = std::make_unique<LineEditor>(history_path, [this](wchar_t& c) { return next_key(c); },
+                                               std::move(hooks));
+    } catch (const std::runtime_error& e) {
+        console_.print(cadhost::fill(no_editing_msg, {e.what()}));
+    }
+}
+
+void Input::take_typed_ahead()
+{
+    while (!at_end_) {
+        pollfd ready{fd_, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP))) return;
+        char bytes[4096];
+        ssize_t got = read(fd_, bytes, sizeof bytes);
+        if (got < 0) return;
+        if (got == 0)
+            at_end_ = true;
+        else
+            buffer_.append(bytes, static_cast<std::size_t>(got));
+    }
+}
+
+std::optional<std::string> Input::edited_line(const std::string& prompt, Completion completion)
+{
+    take_typed_ahead();
+    // The editor shows the prompt's last line; what comes before it is printed.
+    std::size_t last_line = prompt.rfind('\n') + 1;  // 0 when there is one line
+    console_.print(prompt.substr(0, last_line));
+    std::string shown = prompt.substr(last_line);
+    console_.record(shown);
+    std::string text;
+    LineEditor::Status status = editor_->read(latin1_to_utf8(shown), completion, text);
+    if (status == LineEditor::Status::line) {
+        console_.record(text + "\n");
+        if (!text.empty()) editor_->remember(text);
+        return text;
+    }
+    if (!interrupted_) return std::nullopt;
+    // Ctrl-C drops what was typed ahead.
+    buffer_.clear();
+    console_.print(std::string(cancel_line) + "\n" + cancelled_msg);
+    return std::string(cancel_line);
+}
+
+int Input::next_key(wchar_t& c)
+{
+    for (;;) {
+        if (ended_) return 0;
+        if (interrupts::terminated()) {
+            ended_ = true;
+            return -1;
+        }
+        if (interrupts::take_interrupt()) {
+            interrupted_ = true;
+            return -1;
+        }
+        if (!buffer_.empty()) {
+            std::size_t len = utf8_length(static_cast<unsigned char>(buffer_[0]));
+            if (len <= buffer_.size() || at_end_) {  // else the rest of the character is still coming
+                std::string head = buffer_.substr(0, len);
+                std::wstring decoded = wide_from_utf8(head);
+                c = decoded[0];
+                buffer_.erase(0, decoded.size() == 1 ? head.size() : 1);  // a stray byte goes alone
+                return 1;
+            }
+        }
+        if (at_end_ || !fill()) {
+            ended_ = true;
+            return 0;
+        }
+    }
+}
+
+std::optional<std::string> Input::line(const std::string& prompt, Completion completion)
+{
     interrupted_ = false;
     typed_ = true;
+    if (editor_ && pending_.empty()) return edited_line(prompt, completion);
+    console_.print(prompt);
     std::optional<std::string> got = read_line();
     if (!got) {
         if (!interactive_) console_.print("\n");
@@ -40,9 +124,9 @@ std::optional<std::string> Input::line(const std::string& prompt)
     return got;
 }
 
-std::optional<std::string> Input::word(const std::string& prompt)
+std::optional<std::string> Input::word(const std::string& prompt, Completion completion)
 {
-    std::optional<std::string> text = line(prompt);
+    std::optional<std::string> text = line(prompt, completion);
     if (!text || interrupted_) return text;
     std::size_t space = text->find(' ');
     if (space != std::string::npos) {

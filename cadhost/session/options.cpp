@@ -36,13 +36,18 @@ const char* const usage_text =
     "  --app-timeout SECONDS    stop an application that does not answer for this long\n"
     "  --refuse-defun NAME      refuse an application's registration of command NAME\n"
     "  --summary FILE           write the drawing's entity count when the session ends\n"
+    "  --new-hostdir DIR        make DIR a fresh host folder (an empty APPLOAD.DFS and a\n"
+    "                           menu acad.mnu) for an installer, and exit\n"
     "  -h, --help               show this help and exit\n"
     "  --version                show the version and exit\n"
     "Values follow their option or an equals sign (--save=OUT.dxf); a long option may be\n"
     "abbreviated to an unambiguous beginning (--scr for --script).\n"
     "\n"
     "Without --script and with a terminal on stdin the session is interactive: type HELP\n"
-    "at \"Command: \". Ctrl-C cancels, a second one at an idle prompt ends the session.\n"
+    "(or F1) at \"Command: \". Lines are edited: Up/Down go through the history (kept in\n"
+    ".cadhost_history of the current folder), Tab completes commands and file names, an\n"
+    "empty Enter repeats the last command. Ctrl-C cancels, a second one at an idle prompt\n"
+    "ends the session.\n"
     "Exit status: 0 done; 1 the host's own failure (an unreadable script or drawing, an\n"
     "output it cannot write); 2 bad usage; 3 an application was lost (it ended\n"
     "unexpectedly, did not respond within --app-timeout, or could not start as an ADS\n"
@@ -63,7 +68,7 @@ constexpr char bad_dxf_version_msg[] = "--dxf-version is R12 or R2000, not ";
 // Keys of the options without a short letter.
 enum Key {
     key_open = 256, key_load, key_script, key_save, key_save_into, key_preview, key_preview_into, key_dump,
-    key_drive, key_support, key_cwd, key_set, key_transcript, key_dxf_version, key_app_timeout,
+    key_drive, key_support, key_cwd, key_set, key_transcript, key_new_hostdir, key_dxf_version, key_app_timeout,
     key_refuse_defun, key_summary, key_version, key_preview_size, key_background, key_monochrome
 };
 
@@ -84,6 +89,7 @@ constexpr option long_options[] = {
     {"cwd", required_argument, nullptr, key_cwd},
     {"set", required_argument, nullptr, key_set},
     {"transcript", required_argument, nullptr, key_transcript},
+    {"new-hostdir", required_argument, nullptr, key_new_hostdir},
     {"dxf-version", required_argument, nullptr, key_dxf_version},
     {"app-timeout", required_argument, nullptr, key_app_timeout},
     {"refuse-defun", required_argument, nullptr, key_refuse_defun},
@@ -147,6 +153,7 @@ bool take_option(int key, const std::string& value, Options& o, std::string& err
     case key_summary: o.summary = value; break;
     case key_cwd: o.cwd = value; break;
     case key_transcript: o.transcript = value; break;
+    case key_new_hostdir: o.new_hostdir = value; break;
     case key_load: o.load.push_back(value); break;
     case key_support: o.support.push_back(value); break;
     case key_refuse_defun: o.refuse_defun.push_back(value); break;

@@ -19,6 +19,8 @@ namespace cadhost {
 namespace {
 
 constexpr char command_prompt[] = "Command: ";
+constexpr char repeat_msg[] = "%s\n";
+constexpr char history_file[] = ".cadhost_history";  // in the host folder
 constexpr char again_to_end_msg[] = "(Ctrl-C again ends the session; QUIT or Ctrl-D too.)\n";
 constexpr char ended_msg[] = "Application %s ended unexpectedly\n";
 constexpr char hung_msg[] = "Application %s does not respond and was stopped\n";
@@ -29,6 +31,7 @@ constexpr char load_error_msg[] = "Application %s reported an error on loading\n
 constexpr char unload_error_msg[] = "Application %s reported an error on unloading\n";
 constexpr char quit_error_msg[] = "Application %s reported an error on quitting\n";
 constexpr char command_error_msg[] = "Application %s reported an error in command %s\n";
+constexpr char autoloaded_msg[] = "Application %s loaded from the autoload list\n";
 constexpr char already_loaded_msg[] = "Application %s is already loaded\n";
 constexpr char summary_entities[] = "entities ";
 constexpr char cannot_write_file[] = "cannot write ";
@@ -103,6 +106,8 @@ Session::Session(const Options& options, Console& console, Input& input, Fronten
                                                    [this](const std::string& path) { return load_menu(path); }})),
       reserve_(new char[reserve_size])
 {
+    if (input_.interactive())
+        input_.enable_editing(history_file, {[this] { return command_names(); }, [this] { list_commands(); }});
 }
 
 void Session::out_of_memory()
@@ -239,20 +244,32 @@ void Session::unload_all()
 void Session::autoload()
 {
     load_start_menu();
-    std::optional<std::string> list = find_file(autoload_file, options_.support);
-    if (list)
-        for (const std::string& path : read_autoload_list(*list)) load_application(path);
+    load_autoload_entries(false);
     for (const std::string& path : options_.load) load_application(path);
+}
+
+void Session::load_autoload_entries(bool tell)
+{
+    std::optional<std::string> list = find_file(autoload_file, options_.support);
+    if (!list) return;
+    for (const std::string& path : read_autoload_list(*list))
+        if (autoload_seen_.insert(path).second && load_application(path) && tell)
+            console_.print(fill(autoloaded_msg, {apps_.back()->name()}));
 }
 
 bool Session::run_command(const std::string& name)
 {
     std::string key = folded_name(name);
+    if (!is_undo(key)) drawing_.begin_undo_step(key);
     auto found = server_->commands().find(key);
     if (found == server_->commands().end()) return run_builtin(name);
     Application& app = *found->second.app;
     std::optional<int> status = send_request(app, RQSUBR, found->second.funcode);
     if (status && *status == RSERR) shout(fill(command_error_msg, {app.name(), name}));
+    // A command that added to the autoload list (an installer) finds its
+    // applications loaded when it ends, as a real host loads them with the
+    // next drawing.
+    load_autoload_entries(true);
     return true;
 }
 
@@ -260,7 +277,7 @@ void Session::command_loop()
 {
     bool cancelled_idle = false;  // the last input at this prompt was Ctrl-C
     while (!quit_) {
-        std::optional<std::string> word = input_.word(command_prompt);
+        std::optional<std::string> word = input_.word(command_prompt, Completion::commands);
         if (!word) return;
         if (input_.interrupted()) {
             if (cancelled_idle) return;  // a second Ctrl-C at an idle prompt ends the session
@@ -269,8 +286,15 @@ void Session::command_loop()
             continue;
         }
         cancelled_idle = false;
+        if (word->empty() && input_.interactive() && input_.typed() && !last_command_.empty()) {
+            console_.print(fill(repeat_msg, {last_command_}));  // Enter at the terminal repeats, as at a CAD program
+            *word = last_command_;
+        }
         if (word->empty() || *word == cancel_line) continue;
-        if (!run_command(*word)) shout(fill(unknown_command_msg, {*word}));
+        if (run_command(*word))
+            last_command_ = *word;
+        else
+            shout(fill(unknown_command_msg, {*word}));
     }
 }
 

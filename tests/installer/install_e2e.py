@@ -103,6 +103,19 @@ def full_loop(host):
           "TARVOK.CFG after the import %r" % config)
 
 
+def command_at_once(host):
+    """The importer the installer added to the autoload list is loaded when
+    the install command ends: its command and the new menu item import in
+    the same session."""
+    entities, transcript = host.run(["install", "accept", "tarvok", "LINE.PLT", "accept",
+                                     "MENUPICK", "TARVOK", "LINE.PLT", "accept"])
+    check("Application tarvok loaded from the autoload list" in transcript, "not loaded:\n" + transcript)
+    check(lines_of(entities) == [([10, 0], [20, 0])] * 2, "lines %r\n%s" % (lines_of(entities), transcript))
+    # the next session loads it once, from the list, as before
+    _, transcript = host.run(["tarvok", "LINE.PLT", "accept"], drives={}, load_installer=False)
+    check("loaded from the autoload list" not in transcript and "already loaded" not in transcript, transcript)
+
+
 def questions(host):
     """A failed creation asks by its error class; only pexist's OK installs."""
     os.mkdir(host.target)
@@ -173,7 +186,7 @@ def unwritable_configuration(host):
           "files left: %r" % os.listdir(host.dir))
 
 
-SCENARIOS = {f.__name__: f for f in (full_loop, questions, drive_choice, unwritable_configuration)}
+SCENARIOS = {f.__name__: f for f in (full_loop, command_at_once, questions, drive_choice, unwritable_configuration)}
 
 
 if __name__ == "__main__":

@@ -218,6 +218,14 @@ TEST_P(PluginImport, DocumentHoldsWhatPlt2dxfWrites)
     EXPECT_EQ(recorded_entities(doc), want);
     EXPECT_EQ(result.entities, expected.entities().size());
     EXPECT_FALSE(want.empty());
+    // the entities per layer, for the message in LibreCAD's command line
+    std::vector<std::pair<std::string, std::size_t>> per_layer;
+    for (std::uint32_t i = 0; i < expected.layers().size(); ++i) {
+        std::size_t n = 0;
+        for (const cadhost::Entity& e : expected.entities()) n += e.layer == i;
+        if (n) per_layer.emplace_back(expected.layers()[i].name, n);
+    }
+    EXPECT_EQ(result.per_layer, per_layer);
     // limits cannot reach the document: said once when the plot sets them
     std::string shown = front.transcript();
     std::size_t said = 0;

@@ -196,8 +196,10 @@ class Session:
 
     def import_plot(self, plot, at=None):
         """Runs the import from the Plugins menu, at the point typed at
-        LibreCAD's point pick; returns the entities copied and the seconds
-        the plugin took, as it reports them."""
+        LibreCAD's point pick; PLOT is typed into the file dialog as it is
+        (a name alone is found in the folder the dialog starts in). Returns
+        the entities copied and the seconds the plugin took, as it reports
+        them."""
         done_before = self.log_text().count(COPIED)
         # the Plugins menu, opened where LibreCAD's menu bar shows it; the
         # plugins of ~/.librecad/plugins come first in it

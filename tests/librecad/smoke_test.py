@@ -3,7 +3,8 @@
 README prints it, the example plot imported from the Plugins menu (file
 dialog, options dialog, the point typed at LibreCAD's point pick), the
 drawing saved with Ctrl+S and compared with the DXF that plt2dxf makes of
-the same plot at the same point.
+the same plot at the same point. The file dialog starts in the drawing's
+folder, then in the one last used; no text window is left open.
 
     smoke_test.py SOURCE_DIR BUILD_DIR PLUGIN SANITIZE
 
@@ -116,15 +117,30 @@ def main():
         session = Session(tmp)
         try:
             session.install_plugin(SOURCE, BUILD)
-            plot = os.path.join(tmp, "example.plt")
+            # a folder of its own, not the one LibreCAD runs in
+            drawings = os.path.join(tmp, "drawings")
+            os.mkdir(drawings)
+            plot = os.path.join(drawings, "example.plt")
             shutil.copy(os.path.join(SOURCE, "examples", "example.plt"), plot)
-            drawing = os.path.join(tmp, "drawing.dxf")
+            drawing = os.path.join(drawings, "drawing.dxf")
             empty_drawing(BUILD, drawing)
             session.open_drawing(drawing)
-            session.import_plot(plot, at=AT)
+            # the name alone: the file dialog starts in the drawing's folder
+            session.import_plot(os.path.basename(plot), at=AT)
             # the window's modified mark, held back during the import, is given at its end
             session.wait_window(r"^LibreCAD - \[drawing\.dxf\*\]$")
             session.save(drawing)
+            # a plot from another folder, then one by its name alone there
+            plots = os.path.join(tmp, "plots")
+            os.mkdir(plots)
+            for name in ("second.plt", "third.plt"):
+                with open(os.path.join(plots, name), "wb") as f:
+                    f.write(b"SP1;PA0,0;PD400,0;")
+            session.import_plot(os.path.join(plots, "second.plt"))
+            session.import_plot("third.plt")
+            left = [w for w in session.windows() if w == "tarvok"]
+            if left:
+                fail("a text window was left over the drawing")
         finally:
             session.stop()
 

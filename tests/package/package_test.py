@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from host_run import run_cases  # noqa: E402
 
 BUILD, VERSION = os.path.abspath(sys.argv[1]), sys.argv[2]
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 PLOT = b"SP1;PA0,0;PD400,0,400,400;"  # two lines
 # An option as --help and the pages spell it: a dash not inside a word.
 OPTION = re.compile(r"(?<![\w-])--?[A-Za-z][\w-]*")
@@ -25,6 +26,32 @@ OPTION = re.compile(r"(?<![\w-])--?[A-Za-z][\w-]*")
 # at every start for any other file there.
 PLUGIN_DIR = "lib/librecad/plugins"
 PLUGIN_BUILT = os.path.exists(os.path.join(BUILD, "librecad-plugins", "libtarvok.so"))
+# The one importer of an installed tree, and the links to it (path: target)
+# under the names by which the host folder and the diskette hold it.
+IMPORTER = "diskette/tarvok.exe"
+IMPORTER_LINKS = {"tarvok": IMPORTER, "diskette/tarvok.exp": "tarvok.exe", "diskette/tarvr12.exp": "tarvok.exe",
+                  "hostdir/tarvok/tarvok.exe": "../../" + IMPORTER, "hostdir/tarvok/tarvok.exp": "../../" + IMPORTER,
+                  "hostdir/tarvok/tarvr12.exp": "../../" + IMPORTER}
+
+
+def sanitizer_build():
+    with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+        return re.search(r"^(SANITIZE|FUZZ):BOOL=ON$", f.read(), re.M) is not None
+
+
+def package_recipe():
+    """The README's recipe that runs the installer from the package."""
+    blocks, block = [], []
+    with open(README) as f:
+        for line in f.read().splitlines() + [""]:
+            if line.startswith("    "):
+                block.append(line[4:])
+            else:
+                if block:
+                    blocks.append(block)
+                block = []
+    return [b for b in blocks if any(line.startswith("cadhost ") for line in b) and
+            any("/usr/lib/tarvok/install" in line for line in b)]
 
 
 def run(cmd, **kw):
@@ -75,6 +102,11 @@ class Install(unittest.TestCase):
             self.assertTrue(os.path.exists(os.path.join(prefix, f)), f)
         if PLUGIN_BUILT:
             self.assertEqual(os.listdir(os.path.join(prefix, PLUGIN_DIR)), ["libtarvok.so"])
+        libdir = os.path.join(prefix, "lib", "tarvok")
+        self.assertFalse(os.path.islink(os.path.join(libdir, IMPORTER)))
+        for link, target in IMPORTER_LINKS.items():  # one importer, linked relatively
+            self.assertEqual(os.readlink(os.path.join(libdir, link)), target, link)
+            self.assertTrue(os.path.samefile(os.path.join(libdir, link), os.path.join(libdir, IMPORTER)), link)
         # a relocated tree: nothing may still point at the place of install or the build
         moved = os.path.join(self.tmp, "moved")
         os.rename(prefix, moved)
@@ -110,39 +142,96 @@ class Install(unittest.TestCase):
         self.assertNotEqual(r.returncode, 0, r.stdout)
 
     def test_package(self):
-        r = run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", self.tmp])
+        cpack = ["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", self.tmp]
+        if sanitizer_build():
+            r = run(cpack)
+            self.assertNotEqual(r.returncode, 0)
+            self.assertIn("is not packaged", r.stdout + r.stderr)
+            self.assertEqual(glob.glob(os.path.join(self.tmp, "*.deb")), [])
+            return
+        r = run(cpack)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        debs = glob.glob(os.path.join(self.tmp, "tarvok_%s_*.deb" % VERSION))
-        self.assertEqual(len(debs), 1, os.listdir(self.tmp))
-        deb = debs[0]
+        debs = sorted(glob.glob(os.path.join(self.tmp, "*.deb")))
+        names = ["tarvok-librecad_%s_amd64.deb" % VERSION] if PLUGIN_BUILT else []
+        self.assertEqual([os.path.basename(d) for d in debs], names + ["tarvok_%s_amd64.deb" % VERSION])
+        deb = debs[-1]
+        # Debian's own check: no errors (its warnings on the Latin-1 dialog files stand)
+        self.assertTrue(shutil.which("lintian"), "lintian is missing (tools/setup.sh installs it)")
+        r = run(["lintian", "--tag-display-limit", "0"] + debs)
+        self.assertEqual([line for line in r.stdout.splitlines() if line.startswith("E:")], [], r.stdout)
+        for d in debs:
+            self.assertRegex(run(["dpkg-deb", "--field", d, "Maintainer"]).stdout, r"^[^<>]+ <[^@<>]+@[^@<>]+>$")
         listing = run(["dpkg-deb", "--contents", deb]).stdout
-        print(listing)
-        files = {line.split()[-1] for line in listing.splitlines()}
+        files = {line.split()[5] for line in listing.splitlines()}
         for f in ["usr/bin/plt2dxf", "usr/bin/cadhost", "usr/lib/tarvok/tarvok", "usr/lib/tarvok/install",
                   "usr/lib/tarvok/hostdir/APPLOAD.DFS", "usr/lib/tarvok/hostdir/TARVOK.CFG",
                   "usr/lib/tarvok/hostdir/tarvok/tarvok.exe", "usr/lib/tarvok/diskette/tarvok.exe",
                   "usr/share/man/man1/plt2dxf.1.gz", "usr/share/man/man1/cadhost.1.gz",
-                  "usr/share/doc/tarvok/copyright", "usr/share/tarvok/example.plt"]:
+                  "usr/share/doc/tarvok/copyright", "usr/share/doc/tarvok/changelog.gz",
+                  "usr/share/tarvok/example.plt"]:
             self.assertIn("./" + f, files)
-        self.assertFalse([f for f in files if "install.log" in f])
-        in_plugin_dir = [f for f in files if f.startswith("./usr/%s/" % PLUGIN_DIR) and not f.endswith("/")]
-        self.assertEqual(in_plugin_dir, ["./usr/%s/libtarvok.so" % PLUGIN_DIR] if PLUGIN_BUILT else [])
-        depends = run(["dpkg-deb", "--field", deb, "Depends"]).stdout
-        self.assertRegex(depends, r"\blibcairo2\b")
+        self.assertFalse([f for f in files if "install.log" in f or f.startswith("./usr/" + PLUGIN_DIR)])
+        links = {line.split()[5]: line.split()[7] for line in listing.splitlines() if line.startswith("l")}
+        self.assertEqual(links, {"./usr/lib/tarvok/" + link: target for link, target in IMPORTER_LINKS.items()})
+        self.assertRegex(run(["dpkg-deb", "--field", deb, "Depends"]).stdout, r"\blibcairo2\b.*\blibedit2\b")
+        if PLUGIN_BUILT:
+            plugin = run(["dpkg-deb", "--contents", debs[0]]).stdout
+            self.assertIn("./usr/%s/libtarvok.so" % PLUGIN_DIR, plugin)
+            depends = run(["dpkg-deb", "--field", debs[0], "Depends"]).stdout
+            self.assertIn("tarvok (= %s)" % VERSION, depends)
+            self.assertRegex(depends, r"librecad \(>= [\d.]+\), librecad \(<< [\d.]+~\)")
         # the package's tree works where it is unpacked, too
         root = os.path.join(self.tmp, "root")
         self.assertEqual(run(["dpkg-deb", "--extract", deb, root]).returncode, 0)
         # stripped programs, and nothing else that names the build tree
-        naming_build = []
+        naming_build, unstripped = [], []
         for top, _, names in os.walk(root):
             for name in names:
-                with open(os.path.join(top, name), "rb") as f:
-                    if BUILD.encode() in f.read():
-                        naming_build.append(os.path.relpath(os.path.join(top, name), root))
-        self.assertEqual(naming_build, [])
+                path = os.path.join(top, name)
+                if os.path.islink(path):
+                    continue
+                with open(path, "rb") as f:
+                    data = f.read()
+                if BUILD.encode() in data:
+                    naming_build.append(os.path.relpath(path, root))
+                if data.startswith(b"\x7fELF") and "not stripped" in run(["file", path]).stdout:
+                    unstripped.append(os.path.relpath(path, root))
+        self.assertEqual((naming_build, unstripped), ([], []))
         r, dxf = self.import_plot(os.path.join(root, "usr", "bin"), self.tmp)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertIn("2 entities", r.stdout)
+        self.run_package_recipe(root)
+
+    def run_package_recipe(self, root):
+        """The README's installer recipe from the package, with the import
+        typed in the same session once the installer has ended."""
+        recipes = package_recipe()
+        self.assertEqual(len(recipes), 1, recipes)
+        script = "\n".join(recipes[0]).replace("/usr/lib/tarvok/", os.path.join(root, "usr/lib/tarvok/"))
+        scratch = os.path.join(self.tmp, "scratch")
+        os.mkdir(scratch)
+        env = dict(self.clean_env(os.path.join(root, "usr", "bin")), TMPDIR=scratch)
+        shutil.copy(self.plot, os.path.join(scratch, "p.plt"))
+        typed = "install\naccept\ntarvok\n%s\naccept\nSAVEAS\nout.dxf\n" % os.path.join(scratch, "p.plt")
+        r = subprocess.run(["bash", "-e", "-c", script], input=typed, capture_output=True, text=True, env=env,
+                           timeout=120)
+        self.assertEqual(r.returncode, 0, r.stdout[-3000:] + r.stderr)
+        self.assertNotIn("ALERT", r.stdout)
+        host = [d for d in glob.glob(os.path.join(scratch, "*")) if os.path.isdir(d)]
+        self.assertEqual(len(host), 1, host)
+        with open(os.path.join(host[0], "out.dxf"), "rb") as f:
+            self.assertEqual(f.read().split().count(b"LINE"), 2)
+
+    def test_a_build_without_tests_needs_no_googletest(self):
+        build = os.path.join(self.tmp, "build")
+        source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+        r = run(["cmake", "-S", source, "-B", build, "-G", "Ninja", "-DBUILD_TESTING=OFF",
+                 "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"])
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        with open(os.path.join(build, "build.ninja")) as f:
+            ninja = f.read()
+        self.assertNotIn("gtest", ninja.lower())
+        self.assertIn("bin/cadhost", ninja)
 
     def test_manual_pages(self):
         for tool in ["plt2dxf", "cadhost"]:

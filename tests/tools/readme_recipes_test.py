@@ -83,8 +83,12 @@ class Recipes(unittest.TestCase):
         os.rename(host, host + ".done")
         os.rename(self.scratch, self.scratch + ".1")
         os.mkdir(self.scratch)
-        host, shown = self.run_recipe(install_recipe, "install\naccept\n")
+        # the importer's command is there as soon as the installer has ended
+        plot = os.path.join(SOURCE, "examples", "example.plt")
+        host, shown = self.run_recipe(install_recipe, "install\naccept\ntarvok\n%s\naccept\nSAVEAS\nOUT.dxf\n" % plot)
         self.assertNotIn("ALERT", shown)
+        with open(os.path.join(host, "OUT.dxf"), "rb") as f:
+            self.assertGreater(f.read().split().count(b"LINE"), 10)
         for name in ("TARVOK.CFG", "tarvok/tarvok.exe", "tarvok/tarvok.dcl"):
             self.assertTrue(os.path.exists(os.path.join(host, name)), name)
         with open(os.path.join(host, "acad.mnu")) as f:

@@ -26,6 +26,7 @@ struct Layer {
     std::string name;  // as first given; matched case-insensitively
     int colour = 7;    // 1..255
     int lineweight = host::lineweight_default;  // hundredths of a millimetre
+    bool operator==(const Layer&) const = default;
 };
 
 enum class EntityKind : std::uint8_t { Line, Circle, Arc, Text, Polyline, Hatch, Spline };
@@ -134,7 +135,29 @@ public:
     // Back to a new drawing: layer "0" only, no entities, default limits.
     void clear();
 
+    // The undo list: a command begins a step, and undo() takes back the last
+    // step that changed the drawing (its entities, layers, current layer and
+    // limits). A listener is not told of what is taken back.
+    void begin_undo_step(const std::string& command);
+    struct Undone {
+        std::string command;
+        std::size_t entities = 0;  // how many were taken back
+    };
+    // nullopt when no step changed anything.
+    std::optional<Undone> undo();
+
 private:
+    // The drawing as a step found it.
+    struct UndoStep {
+        std::string command;
+        std::size_t entities, texts, polylines;
+        std::vector<Layer> layers;
+        std::uint32_t current;
+        Point limmin, limmax;
+    };
+    // Whether the drawing is still as the step found it.
+    bool unchanged_since(const UndoStep& step) const;
+
     // Stores an entity of the given geometry (see Entity) on the current layer.
     void add_on_current(EntityKind kind, Point a, Point b, double r, std::uint32_t extra);
 
@@ -149,6 +172,7 @@ private:
     Point limmin_{0, 0, 0};
     Point limmax_{420, 297, 0};
     DrawingListener* listener_ = nullptr;
+    std::vector<UndoStep> undo_steps_;  // oldest first
 };
 
 // Case-insensitive comparison of layer names (ASCII letters only, as the host).

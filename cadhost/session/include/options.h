@@ -12,6 +12,7 @@ namespace cadhost {
 
 struct Options {
     std::optional<std::string> open, script, save, preview, dump, summary, cwd, transcript;
+    std::optional<std::string> new_hostdir;  // make this host folder and exit
     std::vector<std::string> load;
     std::vector<std::pair<char, std::string>> drives;  // letter, directory
     std::vector<std::string> support;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ public:
     bool too_large() const { return too_large_; }
     // Runs a command as if typed at "Command: "; false when there is none of that name.
     bool run_command(const std::string& name);
+    // Every name that runs a command: the host's, the system variables', the applications'.
+    std::vector<std::string> command_names() const;
 
 private:
     struct Builtin;
@@ -77,6 +80,9 @@ private:
     void note_failure(const std::string& what);
     // Prints a failure message and remembers it.
     void shout(const std::string& message);
+    // Loads the entries of the autoload list not loaded or tried before;
+    // tell: says so for each one loaded.
+    void load_autoload_entries(bool tell);
     // Loads the menu that MENUNAME names, when its file exists.
     void load_start_menu();
     void list_commands();
@@ -89,6 +95,12 @@ private:
     void saveas_command();
     void menu_command();
     void quit_command();
+    void undo_command();
+    // Whether the (upper-case) command takes back the last one.
+    static bool is_undo(const std::string& key);
+    // At the terminal, whether the user agrees that path be replaced; in a
+    // script it is, and the transcript says so.
+    bool may_replace(const std::string& path);
     // Sends a request; nullopt when the application was lost (it is unloaded then).
     std::optional<int> send_request(Application& app, int code, int funcode);
     void forget(Application& app);
@@ -111,8 +123,10 @@ private:
     Sysvars sysvars_;
     std::unique_ptr<AppServer> server_;  // serves the applications' calls
     std::vector<std::unique_ptr<Application>> apps_;  // load order
+    std::set<std::string> autoload_seen_;             // autoload entries loaded or tried
     std::vector<MenuItem> menu_;
     bool quit_ = false;
+    std::string last_command_;  // what an empty Enter at the terminal repeats
     std::optional<std::string> lost_;
     std::optional<std::string> failure_;  // see script_failure()
     std::unique_ptr<char[]> reserve_;  // freed when memory runs out

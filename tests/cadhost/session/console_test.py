@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The host's console as a user meets it: cadhost on a terminal (a pty) with
-Ctrl-C in every kind of prompt, SIGTERM, HELP, the menu of the host folder
-from the start; and the exit status of scripts that failed.
+Ctrl-C in every kind of prompt, SIGTERM, HELP and F1, the menu of the host
+folder from the start, line editing (history, Tab, Enter repeating), SAVEAS
+asking before it replaces; undo, and the exit status of scripts that failed.
 
     console_test.py BUILD_DIR
 """
+import json
 import os
 import pty
 import select
@@ -13,6 +15,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -24,6 +27,10 @@ CADHOST = os.path.join(BUILD, "bin", "cadhost")
 TIMEOUT = 60  # seconds; only a failing test waits that long
 PLOT = b"SP1;PA0,0;PD400,0,400,400;"
 CTRL_C = b"\x03"
+CTRL_D = b"\x04"
+TAB = b"\t"
+UP = b"\x1b[A"
+F1 = b"\x1bOP"  # as xterm sends it
 
 
 class Terminal:
@@ -34,6 +41,7 @@ class Terminal:
         if self.pid == 0:
             try:
                 os.chdir(cwd)
+                os.environ["TERM"] = "xterm"  # the keys above are xterm's
                 # The host folder's paths name its parent as drive H:.
                 os.execv(CADHOST, [CADHOST, "--drive", "H=" + os.path.dirname(cwd)] + args)
             finally:
@@ -80,7 +88,25 @@ class Terminal:
                 os.close(self.fd)
                 return os.waitstatus_to_exitcode(status)
         os.kill(self.pid, signal.SIGKILL)
-        raise AssertionError("the host did not end")
+        raise AssertionError("the host did not end; it showed:\n%s" % self.shown.decode(errors="replace")[-1500:])
+
+
+def run_host_script(cwd, lines):
+    """cadhost on a script in CWD (a host folder's paths name its parent as
+    drive H:): its dump and transcript."""
+    tmp = tempfile.mkdtemp(dir=os.path.dirname(cwd))
+    script, dump, transcript = (os.path.join(tmp, n) for n in ("s.scr", "d.json", "t.txt"))
+    with open(script, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    done = subprocess.run([CADHOST, "--cwd", cwd, "--drive", "H=" + os.path.dirname(cwd), "--script", script,
+                           "--dump", dump, "--transcript", transcript], capture_output=True, text=True,
+                          timeout=TIMEOUT)
+    if done.returncode != 0:
+        raise AssertionError("cadhost exited %d: %s" % (done.returncode, done.stderr))
+    with open(dump) as f, open(transcript) as g:
+        result = {"dump": f.read(), "transcript": g.read()}
+    shutil.rmtree(tmp)
+    return result
 
 
 class Console(unittest.TestCase):
@@ -183,6 +209,86 @@ class Console(unittest.TestCase):
         self.assertEqual(term.wait(), 0)
 
 
+    def test_line_editing_with_history_completion_repeat_and_f1(self):
+        term = Terminal([], self.dir)
+        term.expect("Command: ")
+        term.press(b"tar" + TAB)  # the command's name completed
+        term.expect("vok")
+        term.press(b"\n")
+        term.expect("Plotdatei")
+        term.press(b"p." + TAB)  # a file name at the file dialog
+        term.expect("plt")
+        term.press(b"\n")
+        term.expect("Dialog>")
+        term.type("accept")
+        term.expect("Command: ")
+        term.press(b"\n")  # an empty Enter repeats the command
+        term.expect("tarvok")
+        term.expect("Plotdatei")
+        term.type("p.plt")
+        term.expect("Dialog>")
+        term.type("accept")
+        term.expect("Command: ")
+        term.press(b"OS" + F1)  # the commands, then the line as it was
+        term.expect("Host commands:")
+        term.expect("TARVOK             (application tarvok)")
+        term.expect("Command: OS")
+        term.press(b"MO" + TAB)
+        term.expect("DE")
+        term.press(b"\n")
+        term.expect("Enter new value for OSMODE")
+        term.press(CTRL_C)
+        term.expect("Command: ")
+        term.press(CTRL_D)
+        self.assertEqual(term.wait(), 0)
+        with open(os.path.join(self.dir, ".cadhost_history")) as f:
+            self.assertIn("tarvok\n", f.read())
+        # The next session in the host folder has the history: Up brings the last line back.
+        term = Terminal(["--save", self.dxf], self.dir)
+        term.expect("Command: ")
+        term.press(UP)
+        term.expect("OSMODE")
+        term.press(b"\x15tarvok\n")  # Ctrl-U: the line emptied, then typed anew
+        term.expect("Plotdatei")
+        term.type("p.plt")
+        term.expect("Dialog>")
+        term.type("accept")
+        term.expect("Command: ")
+        term.press(CTRL_D)
+        self.assertEqual(term.wait(), 0)
+        with open(self.dxf, "rb") as f:
+            self.assertEqual(f.read().split().count(b"LINE"), 2)
+
+    def test_ctrl_d_typed_while_a_command_runs_ends_the_session(self):
+        term = Terminal([], self.dir)
+        term.expect("Command: ")
+        term.type("HELP")
+        # the command runs with the terminal back in its line mode, where Ctrl-D is the end of input;
+        # a command that ends before the mode is seen leaves Ctrl-D to the prompt, which ends it too
+        deadline = time.monotonic() + 2
+        while not termios.tcgetattr(term.fd)[3] & termios.ICANON and time.monotonic() < deadline:
+            time.sleep(0.0001)
+        term.press(CTRL_D)
+        self.assertEqual(term.wait(), 0)
+
+    def test_saveas_asks_before_it_replaces_a_file(self):
+        with open(self.dxf, "w") as f:
+            f.write("mine")
+        term = Terminal([], self.dir)
+        for answer, shown in (("n", "Drawing not saved"), ("", "Drawing not saved"), ("yes", "Drawing saved as")):
+            term.expect("Command: ")
+            term.type("SAVEAS")
+            term.expect("Save drawing as: ")
+            term.type(self.dxf)
+            term.expect("exists already. Replace it? [Yes/No] <No>: ")
+            term.type(answer)
+            term.expect(shown)
+            with open(self.dxf) as f:
+                self.assertEqual(f.read() == "mine", answer != "yes")
+        term.press(CTRL_D)
+        self.assertEqual(term.wait(), 0)
+
+
 class Scripts(unittest.TestCase):
     """Runs without a terminal: failures show in the exit status and on stderr."""
 
@@ -215,6 +321,51 @@ class Scripts(unittest.TestCase):
             self.assertEqual(done.returncode, status, script + done.stderr)
             self.assertIn(error, done.stderr)
             self.assertLessEqual(len(done.stderr.splitlines()), 1, done.stderr)
+
+    def test_undo_takes_back_the_last_command_that_changed_the_drawing(self):
+        host = os.path.join(self.tmp.name, "hostdir")
+        shutil.copytree(os.path.join(BUILD, "hostdir"), host)
+        with open(os.path.join(host, "p.plt"), "wb") as f:
+            f.write(PLOT)
+        with open(os.path.join(host, "q.plt"), "wb") as f:
+            f.write(b"SP2;PA0,0;PD400,0;PU;PA0,0;SP1;PD0,400;")  # pen 2's layer, then pen 1's
+        imports = ["tarvok", "p.plt", "accept", "HELP", "tarvok", "q.plt", "accept"]
+        cases = [  # (commands after the imports, lines left, layers, transcript)
+            (["U"], 2, ["0", "1"], "TARVOK undone: 2 entities taken back"),  # HELP changed nothing
+            (["U", "UNDO"], 0, ["0"], "TARVOK undone: 2 entities taken back"),
+            (["U", "U", "U"], 0, ["0"], "Nothing to undo"),
+            (["U", "tarvok", "q.plt", "accept"], 4, ["0", "1", "2"], "TARVOK undone"),
+        ]
+        for commands, lines, layers, shown in cases:
+            done = run_host_script(host, imports + commands)
+            listing = json.loads(done["dump"])
+            self.assertEqual(sum(e["type"] == "LINE" for e in listing["entities"]), lines, commands)
+            self.assertEqual([layer["name"] for layer in listing["layers"]], layers, commands)
+            self.assertIn(shown, done["transcript"], commands)
+
+    def test_saveas_in_a_script_replaces_and_says_so(self):
+        out = os.path.join(self.tmp.name, "out.dxf")
+        with open(out, "w") as f:
+            f.write("old")
+        done = run_host_script(self.tmp.name, ["SAVEAS", out])
+        self.assertIn("Replacing %s\nDrawing saved as %s" % (out, out), done["transcript"])
+        with open(out) as f:
+            self.assertIn("SECTION", f.read())
+
+    def test_new_hostdir_makes_a_host_folder_and_keeps_one_that_is_there(self):
+        folder = os.path.join(self.tmp.name, "a", "host")
+        done = subprocess.run([CADHOST, "--new-hostdir", folder], capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertEqual(os.path.getsize(os.path.join(folder, "APPLOAD.DFS")), 0)
+        with open(os.path.join(folder, "acad.mnu")) as f:
+            self.assertIn("[->Einlesen]", f.read())
+        with open(os.path.join(folder, "APPLOAD.DFS"), "w") as f:
+            f.write("C:\\acad\\tarvok\\tarvok\n")
+        done = subprocess.run([CADHOST, "--new-hostdir", folder], capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("holds a host's files already (kept): APPLOAD.DFS", done.stderr)
+        with open(os.path.join(folder, "APPLOAD.DFS")) as f:
+            self.assertEqual(f.read(), "C:\\acad\\tarvok\\tarvok\n")
 
     def test_a_preview_no_format_takes_is_refused_before_the_work(self):
         script = os.path.join(self.tmp.name, "s.scr")
