@@ -30,6 +30,8 @@ constexpr char set_failed_msg[] = "cannot set %s to %s";
 constexpr char too_large_msg[] = "drawing too large";
 constexpr char transcript_incomplete_msg[] = "the transcript could not be written completely";
 constexpr char script_not_clean_msg[] = "the script did not run cleanly: ";
+constexpr char cannot_anchor_msg[] = "%s: cannot tell where it is, the working folder is unknown: %s";
+constexpr char cannot_examine_msg[] = "%s: cannot examine it: %s";
 
 // Exit statuses; --help lists them.
 enum ExitCode { exit_done = 0, exit_failed = 1, exit_usage = 2, exit_app_lost = 3, exit_script_failed = 4 };
@@ -40,20 +42,40 @@ int failure(const std::string& reason, int code = exit_failed)
     return code;
 }
 
-void make_absolute(std::optional<std::string>& path)
+// A path of the command line as it means where the host was started; false
+// with the reason when it cannot be anchored (a working folder that is gone).
+bool anchor(std::string& path, std::string& why)
 {
-    if (path) path = fs::absolute(*path).lexically_normal().string();
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) {
+        why = cadhost::fill(cannot_anchor_msg, {path, ec.message()});
+        return false;
+    }
+    path = absolute.lexically_normal().string();
+    return true;
 }
 
 // Paths on the command line mean what they mean where the host was started.
-void anchor_paths(cadhost::Options& o)
+// An application's path that names no file stays a name for the search path.
+bool anchor_paths(cadhost::Options& o, std::string& why)
 {
     for (auto* p : {&o.open, &o.script, &o.save, &o.preview, &o.dump, &o.summary, &o.transcript, &o.cwd})
-        make_absolute(*p);
-    for (std::string& dir : o.support) dir = fs::absolute(dir).lexically_normal().string();
-    for (auto& drive : o.drives) drive.second = fs::absolute(drive.second).lexically_normal().string();
-    for (std::string& app : o.load)
-        if (fs::exists(app)) app = fs::absolute(app).lexically_normal().string();
+        if (*p && !anchor(**p, why)) return false;
+    for (std::string& dir : o.support)
+        if (!anchor(dir, why)) return false;
+    for (auto& drive : o.drives)
+        if (!anchor(drive.second, why)) return false;
+    for (std::string& app : o.load) {
+        std::error_code ec;
+        bool exists = fs::exists(app, ec);
+        if (ec) {
+            why = cadhost::fill(cannot_examine_msg, {app, ec.message()});
+            return false;
+        }
+        if (exists && !anchor(app, why)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -74,7 +96,7 @@ int main(int argc, char** argv)
         std::cout << version_text;
         return exit_done;
     }
-    anchor_paths(options);
+    if (!anchor_paths(options, error)) return failure(error, exit_usage);
     if (!options.drives.empty()) {
         std::string map;
         for (const auto& [letter, dir] : options.drives) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + dir;

@@ -191,7 +191,9 @@ bool Session::load_application(const std::string& path, LoadFailure told)
         tell(fill(not_found_msg, {path}));
         return false;
     }
-    std::string absolute = std::filesystem::absolute(*native).lexically_normal().string();
+    std::error_code ec;  // a working folder that is gone: the path stays as found
+    std::filesystem::path anchored = std::filesystem::absolute(*native, ec);
+    std::string absolute = (ec ? std::filesystem::path(*native) : anchored).lexically_normal().string();
     for (const auto& app : apps_)
         if (app->path() == absolute) {
             console_.print(fill(already_loaded_msg, {app->name()}));

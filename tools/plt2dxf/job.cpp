@@ -45,9 +45,9 @@ constexpr char host_signal_msg[] = "the host was ended by signal ";
 constexpr char see_verbose[] = " (--verbose shows its messages)";
 constexpr char cannot_read_stdin[] = "cannot read standard input: ";
 constexpr char cannot_store_stdin[] = "cannot store it in ";
-constexpr char no_work_folder_msg[] = "cannot make a working folder";
+constexpr char no_work_folder_msg[] = "cannot make a working folder in ";
 constexpr char work_folder_failed_msg[] = "cannot prepare the working folder: ";
-constexpr char no_script_msg[] = "cannot write the import script in the working folder: ";
+constexpr char no_script_msg[] = "cannot write the import script in ";
 constexpr char no_host_start_msg[] = "cannot start the host";
 constexpr char no_program_file_msg[] = "plt2dxf: cannot find my own program file: %s\n";
 constexpr char no_host_msg[] = "plt2dxf: the CAD host is missing (%s); %s\n";
@@ -55,6 +55,14 @@ constexpr char no_importer_msg[] = "plt2dxf: the importer is not installed in %s
 // What to do when the host or its folder is missing, by where plt2dxf runs.
 constexpr char rebuild_hint[] = "build the project first";
 constexpr char reinstall_hint[] = "install tarvok again";
+
+// Where working folders go: $TMPDIR, else /tmp. Examined only by making a
+// folder there, so that a missing or unwritable one is named with its reason.
+std::string temp_folder()
+{
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
 
 // Writes text as the file's whole content: 0, or the errno of what failed.
 int write_text(const fs::path& p, const std::string& text)
@@ -173,7 +181,7 @@ std::optional<Installation> find_installation()
     }
     fs::path bin = self.parent_path();
     fs::path lib = (bin / PLT2DXF_LIBDIR_FROM_BIN).lexically_normal();
-    bool installed = fs::is_directory(lib);
+    bool installed = fs::is_directory(lib, ec);
     fs::path host_dir = installed ? lib / "hostdir" : bin.parent_path() / "hostdir";
     Installation inst;
     inst.cadhost = (bin / "cadhost").string();
@@ -187,11 +195,11 @@ std::optional<Installation> find_installation()
         inst.example_out = (bin.parent_path() / "example").string();
     }
     const char* remedy = installed ? reinstall_hint : rebuild_hint;
-    if (!fs::exists(inst.cadhost)) {
+    if (!fs::exists(inst.cadhost, ec)) {
         std::fprintf(stderr, no_host_msg, inst.cadhost.c_str(), remedy);
         return std::nullopt;
     }
-    if (!fs::exists(fs::path(inst.host_dir) / "TARVOK.CFG")) {
+    if (!fs::exists(fs::path(inst.host_dir) / "TARVOK.CFG", ec)) {
         std::fprintf(stderr, no_importer_msg, inst.host_dir.c_str(), remedy);
         return std::nullopt;
     }
@@ -210,9 +218,9 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
         start_error_ = write_failure(*job_.preview, preview_->error());
         return;
     }
-    std::string tmpl = (fs::temp_directory_path() / "plt2dxf.XXXXXX").string();
+    std::string tmpl = (fs::path(temp_folder()) / "plt2dxf.XXXXXX").string();
     if (!mkdtemp(tmpl.data())) {
-        start_error_ = no_work_folder_msg;
+        start_error_ = no_work_folder_msg + temp_folder() + ": " + std::strerror(errno);
         return;
     }
     work_ = tmpl;
@@ -221,7 +229,10 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
     // the one file an import writes, TARVOK.CFG, it writes into its current
     // folder, this job's own.
     std::error_code ec;
-    if (job_.plot != standard_stream) fs::create_symlink(fs::absolute(job_.plot), link, ec);
+    if (job_.plot != standard_stream) {
+        fs::path plot = fs::absolute(job_.plot, ec);
+        if (!ec) fs::create_symlink(plot, link, ec);
+    }
     if (ec) {
         start_error_ = work_folder_failed_msg + ec.message();
         return;
@@ -236,7 +247,7 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
     }
     // A script cut short would have the host save an empty drawing over the output.
     if (int err = write_text(fs::path(work_) / "import.scr", import_script(opts))) {
-        start_error_ = no_script_msg + std::string(std::strerror(err));
+        start_error_ = no_script_msg + work_ + ": " + std::strerror(err);
         return;
     }
     start_host(inst, opts);

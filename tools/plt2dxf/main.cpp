@@ -117,11 +117,11 @@ int main(int argc, char** argv)
     if (!inst) return exit_failed;
     bool example = o.plots.empty();
     if (example) {
-        if (!fs::exists(inst->example)) {
+        std::error_code ec;
+        if (!fs::exists(inst->example, ec)) {
             std::fputs(no_example_msg, stderr);
             return exit_usage;
         }
-        std::error_code ec;
         fs::create_directories(inst->example_out, ec);
         o.plots = {inst->example};
         o.output = (fs::path(inst->example_out) / "example.dxf").string();

@@ -32,6 +32,7 @@ constexpr char written_twice_msg[] = "plt2dxf: %s and %s would both be written t
 constexpr char drawing_is_preview_msg[] = "plt2dxf: %s would hold both the drawing and the preview of %s\n";
 constexpr char replaces_input_msg[] = "plt2dxf: %s is the plot %s: it would be replaced\n";
 constexpr char stdout_name[] = "standard output";
+constexpr char cannot_examine_msg[] = "plt2dxf: %s: cannot examine it: %s\n";
 
 // A file as the system knows it: device and inode of an existing file, or of
 // the folder with the name a new file will have there. Spellings, links and
@@ -91,6 +92,17 @@ std::string check_plot(const std::string& plot, std::optional<FileKey>& key, std
     return {};
 }
 
+// Whether the path names a folder; false also when nothing is there. `why`
+// is set when it cannot be examined at all: a folder on the way that may not
+// be searched, a loop of links, a name too long.
+bool is_folder(const std::string& path, std::string& why)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (errno != ENOENT && errno != ENOTDIR) why = std::strerror(errno);
+    return false;
+}
+
 bool writable_dir(const fs::path& dir)
 {
     return access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
@@ -135,11 +147,20 @@ std::string shown_name(const Job& job)
 std::optional<std::vector<Job>> plan_jobs(const Options& o)
 {
     bool batch = o.plots.size() > 1;
-    if (batch && ((o.output && !fs::is_directory(*o.output)) || (o.preview && !fs::is_directory(*o.preview)))) {
+    bool output_folder = false, preview_folder = false;
+    for (auto [given, folder] : {std::pair{&o.output, &output_folder}, std::pair{&o.preview, &preview_folder}}) {
+        if (!*given || **given == standard_stream) continue;
+        std::string why;
+        *folder = is_folder(**given, why);
+        if (why.empty()) continue;
+        std::fprintf(stderr, cannot_examine_msg, (*given)->c_str(), why.c_str());
+        return std::nullopt;
+    }
+    if (batch && ((o.output && !output_folder) || (o.preview && !preview_folder))) {
         std::fputs(batch_dirs_msg, stderr);
         return std::nullopt;
     }
-    if (o.preview && !fs::is_directory(*o.preview) && !cadhost::preview::is_preview_path(*o.preview)) {
+    if (o.preview && !preview_folder && !cadhost::preview::is_preview_path(*o.preview)) {
         std::fprintf(stderr, preview_format_msg, o.preview->c_str(), cadhost::preview::unknown_format_msg);
         return std::nullopt;
     }
@@ -153,13 +174,13 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
         if (key) plots.emplace(*key, jobs.size());
         fs::path stem = fs::path(plot).stem();
         fs::path beside = fs::path(plot).parent_path();
-        auto place = [&](const std::optional<std::string>& given, const char* ext) {
+        auto place = [&](const std::optional<std::string>& given, bool folder, const char* ext) {
             if (!given) return (beside / stem).string() + ext;
-            if (batch || fs::is_directory(*given)) return (fs::path(*given) / stem).string() + ext;
+            if (folder) return (fs::path(*given) / stem).string() + ext;
             return *given;
         };
-        j.dxf = place(o.output, ".dxf");
-        if (o.preview) j.preview = place(o.preview, ".png");
+        j.dxf = place(o.output, output_folder, ".dxf");
+        if (o.preview) j.preview = place(o.preview, preview_folder, ".png");
         for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr}) {
             if (!out || *out == standard_stream || !j.refused.empty()) continue;
             std::string why = unwritable(*out);
