@@ -19,7 +19,7 @@ namespace cadhost {
 class Application;
 
 // How an application was lost while the host waited for it.
-enum class EndReason { exited, hung, not_ads };
+enum class EndReason { exited, hung, not_ads, stopped };
 
 // Thrown inside the host when an application ends, crashes or hangs while
 // the host waits for it; the application is dead by then.
@@ -35,6 +35,9 @@ public:
     // Serves one call of op with its arguments in `in`; writes the answer
     // through app.answer() once every argument has been read.
     virtual void serve(Application& app, std::uint32_t op, channel::Reader& in) = 0;
+    // Asked while an application keeps the host waiting: true gives up on it
+    // (a signal from the user), and it is stopped.
+    virtual bool stop_waiting() { return false; }
 };
 
 class Application {
@@ -77,6 +80,8 @@ private:
     void serve_batch(CallServer& server);
     bool reaped();
     void kill_now();
+    // Ends the application's process group and what it left, and reaps it.
+    void end_group();
     [[noreturn]] void lost(EndReason reason);
 
     std::string path_;

@@ -38,6 +38,7 @@ void install()
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);  // a closed terminal ends the session as SIGTERM does
 }
 
 int wake_fd() { return wake[0]; }
@@ -50,6 +51,8 @@ bool take_interrupt()
 }
 
 bool terminated() { return term != 0; }
+
+bool pending() { return interrupted != 0 || term != 0; }
 
 void drain()
 {

@@ -11,6 +11,7 @@
 #include "dump.h"
 #include "dxf.h"
 #include "file_replacement.h"
+#include "interrupts.h"
 #include "preview.h"
 #include "paths.h"
 
@@ -22,6 +23,7 @@ constexpr char again_to_end_msg[] = "(Ctrl-C again ends the session; QUIT or Ctr
 constexpr char ended_msg[] = "Application %s ended unexpectedly\n";
 constexpr char hung_msg[] = "Application %s does not respond and was stopped\n";
 constexpr char not_ads_msg[] = "%s is not an ADS application\n";
+constexpr char stopped_msg[] = "Application %s was stopped by a signal while the host waited for it\n";
 constexpr char not_found_msg[] = "Application file \"%s\" not found\n";
 constexpr char cannot_start_msg[] = "Cannot start application \"%s\": %s\n";
 constexpr char load_error_msg[] = "Application %s reported an error on loading\n";
@@ -130,8 +132,14 @@ std::optional<std::string> Session::script_failure() const
     return std::nullopt;
 }
 
+bool Session::stop_waiting() { return interrupts::pending(); }
+
 void Session::report_lost(const ApplicationEnded& e)
 {
+    if (e.reason == EndReason::stopped) {  // the user's doing: the input then takes the signal
+        shout(fill(stopped_msg, {e.what()}));
+        return;
+    }
     const char* pattern = e.reason == EndReason::hung ? hung_msg : e.reason == EndReason::not_ads ? not_ads_msg : ended_msg;
     note_lost(fill(pattern, {e.what()}));
 }

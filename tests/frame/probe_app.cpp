@@ -131,6 +131,16 @@ static int probe_first(void)
         abort();
     } else if (strcmp(what, "exit") == 0) {
         exit(3);
+    } else if (strcmp(what, "spawn") == 0) { /* a child and a grandchild in sessions of their own */
+        if (fork() == 0) {
+            setsid();
+            if (fork() == 0) setsid();
+            char name[32];
+            snprintf(name, sizeof name, "spawned.%d", (int)getpid());
+            FILE *mark = fopen(name, "w");
+            if (mark) fclose(mark);
+            for (;;) pause();
+        }
     } else if (strcmp(what, "hang") == 0) {
         for (;;) pause();
     } else if (strcmp(what, "flood") == 0) { /* lines until the host refuses or stops it */

@@ -10,12 +10,30 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from host_run import run_cases  # noqa: E402
 
 CADHOST, PROBE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+
+
+def wait_until(condition, what, limit=30):
+    deadline = time.time() + limit
+    while not condition():
+        if time.time() > deadline:
+            raise AssertionError(what)
+        time.sleep(0.01)
+
+
+def alive(pid):
+    """Whether PID runs (a zombie has ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 class HostFaults(unittest.TestCase):
@@ -54,6 +72,61 @@ class HostFaults(unittest.TestCase):
                 done = self.host(*args, cwd=cwd)
             self.assertEqual(done.returncode, 2, done.stderr)
             self.assertIn(text, done.stderr)
+
+    def typing(self, *args):
+        """The host reading what the test types on its standard input."""
+        return subprocess.Popen([CADHOST, "--load", PROBE, "--transcript", self.path("t.txt"), *args], cwd=self.dir,
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def shown(self):
+        try:
+            with open(self.path("t.txt"), "rb") as f:
+                return f.read()
+        except FileNotFoundError:  # not yet made
+            return b""
+
+    def test_what_an_application_starts_ends_with_it(self):
+        # a child and a grandchild in sessions of their own; the host still runs
+        # when they must be gone, at an unload and a lost link, and at its own end
+        for ending in (b"XUNLOAD\nprobe_app_0\n", b"vukh_probe\ncrash\n", None):
+            for n in os.listdir(self.dir):
+                os.unlink(self.path(n))
+            host = self.typing()
+            host.stdin.write(b"vukh_probe\nspawn\n")
+            host.stdin.flush()
+            spawned = lambda: [int(n.split(".")[1]) for n in os.listdir(self.dir) if n.startswith("spawned.")]
+            wait_until(lambda: len(spawned()) == 2, "the application started nothing")
+            try:
+                if ending:
+                    host.stdin.write(ending)
+                    host.stdin.flush()
+                    wait_until(lambda: not any(map(alive, spawned())), "left running after %r" % ending)
+                    self.assertIsNone(host.poll(), "the host ended")
+                host.stdin.close()
+                host.wait(timeout=30)
+                self.assertFalse(any(map(alive, spawned())), "left running after the host's end")
+            finally:
+                for pid in spawned():
+                    if alive(pid):
+                        os.kill(pid, signal.SIGKILL)
+
+    def test_signals_reach_a_host_waiting_on_a_hung_application(self):
+        for sig, status in ((signal.SIGTERM, 4), (signal.SIGHUP, 4), (signal.SIGINT, 4)):
+            host = self.typing("--save", self.path("out.dxf"))
+            host.stdin.write(b"vukh_probe\nline\nvukh_probe\nhang\n")
+            host.stdin.flush()
+            wait_until(lambda: b"Probe action: hang" in self.shown(), "the application never hung")
+            time.sleep(0.1)
+            host.send_signal(sig)
+            try:
+                _, err = host.communicate(timeout=10)  # at once: its input stays open
+            finally:
+                host.kill()  # with its hung application, which dies with it
+                host.wait()
+            self.assertEqual(host.returncode, status, err)
+            self.assertIn(b"Application probe_app_0 was stopped by a signal while the host waited for it", self.shown())
+            with open(self.path("out.dxf"), "rb") as f:
+                self.assertIn(b"\nLINE\n", f.read(), "the line made before was not saved")
 
 
 if __name__ == "__main__":
