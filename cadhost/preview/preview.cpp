@@ -13,6 +13,7 @@
 #include "aci_colours.h"
 #include "cairo_library.h"
 #include "extents.h"
+#include "error_text.h"
 #include "file_replacement.h"
 
 namespace cadhost::preview {
@@ -303,7 +304,7 @@ using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 // What a failed write says: the file's own reason where there is one.
 void check(cairo_status_t status, const std::string& path, const host::FileReplacement& file)
 {
-    if (file.error()) throw std::runtime_error(cannot_write + path + ": " + std::strerror(file.error()));
+    if (file.error()) throw std::runtime_error(cannot_write + path + ": " + host::error_text(file.error()));
     if (status != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(cannot_write + path + ": " + cairo().status_to_string(status));
 }

@@ -10,6 +10,7 @@
 #include "autoload_list.h"
 #include "dump.h"
 #include "dxf.h"
+#include "error_text.h"
 #include "file_replacement.h"
 #include "interrupts.h"
 #include "preview.h"
@@ -91,7 +92,7 @@ void write_replacing(const std::string& path, const std::function<void(std::ostr
     std::ostream out(&buffer);
     contents(out);
     out.flush();
-    if (int error = file.commit()) throw std::runtime_error(cannot_write_file + path + ": " + std::strerror(error));
+    if (int error = file.commit()) throw std::runtime_error(cannot_write_file + path + ": " + host::error_text(error));
 }
 
 }  // namespace

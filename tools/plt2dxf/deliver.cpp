@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "error_text.h"
 #include "file_replacement.h"
 #include "options.h"
 #include "plan.h"
@@ -65,7 +66,7 @@ std::string put_in_place(host::FileReplacement& saved, const std::string& target
 
 std::string write_failure(const std::string& target, int error)
 {
-    return cannot_write + shown_output(target) + ": " + std::strerror(error);
+    return cannot_write + shown_output(target) + ": " + host::error_text(error);
 }
 
 std::string deliver(const std::string& made, const std::string& target)

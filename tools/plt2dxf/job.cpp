@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "deliver.h"
+#include "error_text.h"
 #include "file_offset.h"
 #include "signals.h"
 
@@ -247,7 +248,7 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
     }
     // A script cut short would have the host save an empty drawing over the output.
     if (int err = write_text(fs::path(work_) / "import.scr", import_script(opts))) {
-        start_error_ = no_script_msg + work_ + ": " + std::strerror(err);
+        start_error_ = no_script_msg + work_ + ": " + host::error_text(err);
         return;
     }
     start_host(inst, opts);

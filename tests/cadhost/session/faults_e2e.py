@@ -6,6 +6,7 @@ hangs, and signals meanwhile. Each ends with a message and nothing lost.
     faults_e2e.py CADHOST PROBE_APP
 """
 import os
+import resource
 import signal
 import subprocess
 import sys
@@ -127,6 +128,17 @@ class HostFaults(unittest.TestCase):
             self.assertIn(b"Application probe_app_0 was stopped by a signal while the host waited for it", self.shown())
             with open(self.path("out.dxf"), "rb") as f:
                 self.assertIn(b"\nLINE\n", f.read(), "the line made before was not saved")
+
+    def test_small_file_size_limits(self):
+        # the signal of a file past the limit keeps its default: the host copes
+        for limit, args, status, text in [
+                (1 << 20, ["--load", PROBE], 3, b"cannot size the channel: File too large (the file-size limit is 1048576 bytes)"),
+                (64, ["--save", "out.dxf"], 1, b"cannot write %s: File too large (the file-size limit is 64 bytes)"
+                 % self.path("out.dxf").encode())]:
+            done = self.host(*args, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
+            self.assertEqual(done.returncode, status, done.stderr)
+            self.assertIn(text, done.stderr)
+        self.assertEqual(os.listdir(self.dir), ["s.scr"])
 
 
 if __name__ == "__main__":

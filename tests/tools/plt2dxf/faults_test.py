@@ -69,6 +69,15 @@ class Faults(unittest.TestCase):
             self.assertIn("a.plt: FAILED: cannot make a working folder in %s: %s\n" % (tmp, reason), r.stderr)
         self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "tmp"])
 
+    def test_no_file_may_grow(self):
+        # the signal of a file past the limit keeps its default: plt2dxf itself copes
+        r = run(self.plot, tmp=self.tmp, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (0, 0)))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertRegex(r.stderr, r"a\.plt: FAILED: cannot write the import script in .*: "
+                                   r"File too large \(the file-size limit is 0 bytes\)\n")
+        self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "tmp"])
+        self.assertEqual(os.listdir(self.tmp), [])
+
 
 if __name__ == "__main__":
     run_cases(sys.argv[2:])
