@@ -28,6 +28,7 @@ constexpr char script_failed_msg[] = "cannot read the script ";
 constexpr char transcript_failed_msg[] = "cannot write the transcript ";
 constexpr char set_failed_msg[] = "cannot set %s to %s";
 constexpr char too_large_msg[] = "drawing too large";
+constexpr char out_of_memory_msg[] = "out of memory";
 constexpr char transcript_incomplete_msg[] = "the transcript could not be written completely";
 constexpr char script_not_clean_msg[] = "the script did not run cleanly: ";
 constexpr char cannot_anchor_msg[] = "%s: cannot tell where it is, the working folder is unknown: %s";
@@ -78,9 +79,8 @@ bool anchor_paths(cadhost::Options& o, std::string& why)
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// One run of the host from its command line; the exit status.
+int run(int argc, char** argv)
 {
     cadhost::Options options;
     std::string error;
@@ -132,7 +132,11 @@ int main(int argc, char** argv)
     } catch (const std::bad_alloc&) {
         session.out_of_memory();
     }
-    session.unload_all();
+    try {
+        session.unload_all();
+    } catch (const std::bad_alloc&) {
+        session.out_of_memory();
+    }
     if (!session.write_outputs()) return exit_failed;
     if (!console.transcript_ok()) return failure(transcript_incomplete_msg);
     if (session.too_large()) return failure(too_large_msg);
@@ -140,4 +144,15 @@ int main(int argc, char** argv)
     if (std::optional<std::string> why = session.script_failure())
         return failure(script_not_clean_msg + *why, exit_script_failed);
     return exit_done;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {  // before a drawing was made, or once it is written
+        return failure(out_of_memory_msg);
+    }
 }

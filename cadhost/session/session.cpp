@@ -38,6 +38,7 @@ constexpr char autoload_file[] = "APPLOAD.DFS";
 constexpr char alert_failure[] = "alert: %s";
 constexpr char cut_short_msg[] = "a signal ended it before the end of the script";
 constexpr char too_large_msg[] = "Drawing too large: out of memory; the command was stopped, what was made is kept\n";
+constexpr char out_of_memory_writing_msg[] = "out of memory while writing %s";
 constexpr std::size_t reserve_size = std::size_t{16} << 20;  // enough to write the outputs
 
 std::string stem(const std::string& native_path)
@@ -283,20 +284,33 @@ void Session::command_loop()
     }
 }
 
-bool Session::write_outputs() const
+bool Session::write_outputs()
 {
+    reserve_.reset();  // kept for this: the outputs need memory of their own
+    const std::string* writing = nullptr;
     try {
-        if (options_.save)
+        if (options_.save) {
+            writing = &*options_.save;
             dxf::write(drawing_, *options_.save, options_.r2000 ? dxf::Version::R2000 : dxf::Version::R12,
                        options_.save_into ? host::Place::into : host::Place::replace);
+        }
         if (options_.preview) {
+            writing = &*options_.preview;
             std::size_t left_out =
                 preview::write(drawing_, *options_.preview, options_.preview_into ? host::Place::into : host::Place::replace);
             if (left_out) std::cerr << error_prefix << fill(left_out_msg, {*options_.preview, std::to_string(left_out)});
         }
-        if (options_.dump) write_replacing(*options_.dump, [&](std::ostream& out) { write_dump(drawing_, out); });
-        if (options_.summary)  // for a front end, which need not read the saved drawing back
+        if (options_.dump) {
+            writing = &*options_.dump;
+            write_replacing(*options_.dump, [&](std::ostream& out) { write_dump(drawing_, out); });
+        }
+        if (options_.summary) {  // for a front end, which need not read the saved drawing back
+            writing = &*options_.summary;
             write_replacing(*options_.summary, [&](std::ostream& out) { out << summary_entities << drawing_.entities().size() << "\n"; });
+        }
+    } catch (const std::bad_alloc&) {
+        std::cerr << error_prefix << fill(out_of_memory_writing_msg, {*writing}) << "\n";
+        return false;
     } catch (const std::exception& e) {
         std::cerr << error_prefix << e.what() << "\n";
         return false;

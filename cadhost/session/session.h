@@ -56,8 +56,9 @@ public:
     bool load_application(const std::string& path, LoadFailure told = LoadFailure::message);
     // Unloads the application of that name (or path); false when none is loaded.
     bool unload_application(const std::string& name);
-    // Writes --save, --preview and --dump; false with the reason on stderr.
-    bool write_outputs() const;
+    // Writes --save, --preview and --dump, with the memory kept in reserve
+    // for them; false with the reason on stderr.
+    bool write_outputs();
     // Loads a menu file (DOS or native path, ".mnu" added when missing).
     bool load_menu(const std::string& path);
     // The first report of an application that was lost or could not start.

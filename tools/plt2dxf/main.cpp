@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "job.h"
@@ -35,6 +36,7 @@ constexpr char summary_fmt[] = "%zu file%s, %ld entities, %.2f s%s%s\n";
 constexpr char failed_part_fmt[] = ", %zu failed";
 constexpr char empty_part_fmt[] = ", %zu without entities";
 constexpr char example_fmt[] = "DXF: %s\nPNG: %s\n";
+constexpr char out_of_memory_msg[] = "plt2dxf: out of memory\n";
 constexpr char interrupted_fmt[] = "plt2dxf: interrupted: %zu of %zu files done, the others not written";
 
 template <typename... Args>
@@ -104,9 +106,8 @@ void stop_all(std::vector<std::unique_ptr<RunningJob>>& running)
     running.clear();
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The whole batch from the command line; the exit status.
+int run(int argc, char** argv)
 {
     bool help = false;
     std::optional<Options> parsed = parse_options(argc, argv, help);
@@ -183,4 +184,16 @@ int main(int argc, char** argv)
     if (example && !t.failed) report.note(format(example_fmt, jobs[0].dxf.c_str(), jobs[0].preview->c_str()));
     if (t.failed) return exit_failed;
     return t.empty ? exit_empty : exit_ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {  // the jobs' folders and files are removed on the way out
+        std::fputs(out_of_memory_msg, stderr);
+        return exit_failed;
+    }
 }

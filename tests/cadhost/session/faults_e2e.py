@@ -37,6 +37,17 @@ def alive(pid):
         return False
 
 
+def sanitized(program):
+    """Whether PROGRAM was built with the address sanitizer, which cannot run
+    within an address-space limit."""
+    with open(program, "rb") as f:
+        return b"AddressSanitizer" in f.read()
+
+
+def address_space(mb):
+    return lambda: resource.setrlimit(resource.RLIMIT_AS, (mb << 20, mb << 20))
+
+
 class HostFaults(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
@@ -139,6 +150,26 @@ class HostFaults(unittest.TestCase):
             self.assertEqual(done.returncode, status, done.stderr)
             self.assertIn(text, done.stderr)
         self.assertEqual(os.listdir(self.dir), ["s.scr"])
+
+    @unittest.skipIf(sanitized(CADHOST), "the address sanitizer cannot run within an address-space limit")
+    def test_out_of_memory_is_a_clean_failure(self):
+        # 50,000 lines opened and written again: at start, while reading and while
+        # writing, each run writes every output or fails with its reason
+        made = self.host("--load", PROBE, "--save", "big.dxf", script=b"vukh_probe\nlines 50000\n")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        reasons = r"cadhost: (out of memory|drawing too large|out of memory while writing %s/out\.(dxf|png|json))\n"
+        for mb in (15, 20, 25, 30, 40, 50):
+            done = self.host("--open", "big.dxf", "--save", "out.dxf", "--preview", "out.png", "--dump", "out.json",
+                             preexec_fn=address_space(mb))
+            left = sorted(n for n in os.listdir(self.dir) if n.startswith("out") or n.startswith("."))
+            if done.returncode == 0:
+                self.assertEqual(left, ["out.dxf", "out.json", "out.png"], mb)
+                continue
+            self.assertEqual(done.returncode, 1, (mb, done.stderr))
+            self.assertRegex(done.stderr.decode(), "^" + reasons % self.dir + "$", mb)
+            self.assertEqual([n for n in left if n.startswith(".")], [], "a failed write left its file")
+            for name in left:
+                os.unlink(self.path(name))
 
 
 if __name__ == "__main__":

@@ -78,6 +78,21 @@ class Faults(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "tmp"])
         self.assertEqual(os.listdir(self.tmp), [])
 
+    def test_out_of_memory_is_a_clean_failure(self):
+        with open(PLT2DXF, "rb") as f:
+            if b"AddressSanitizer" in f.read():
+                self.skipTest("the address sanitizer cannot run within an address-space limit")
+        for mb in (15, 20, 25):
+            r = run("--preview", "a.png", "a.plt", tmp=self.tmp, cwd=self.root,
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (mb << 20, mb << 20)))
+            if r.returncode == 0:
+                self.assertEqual(sorted(os.listdir(self.root)), ["a.dxf", "a.plt", "a.png", "tmp"])
+            else:
+                self.assertEqual(r.returncode, 1, (mb, r.stderr))
+                self.assertRegex(r.stderr, r"^(\[1/1\] a\.plt: FAILED: out of memory\n.*|plt2dxf: out of memory\n)$", mb)
+                self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "tmp"], mb)
+            self.assertEqual(os.listdir(self.tmp), [], mb)
+
 
 if __name__ == "__main__":
     run_cases(sys.argv[2:])
