@@ -1,6 +1,7 @@
 // The stand-in CAD host: loads ADS applications, serves their calls, keeps
 // the drawing and writes it out.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "console.h"
 #include "dosfs.h"
 #include "dxf.h"
+#include "error_text.h"
 #include "input.h"
 #include "interrupts.h"
 #include "options.h"
@@ -31,6 +33,11 @@ constexpr char too_large_msg[] = "drawing too large";
 constexpr char out_of_memory_msg[] = "out of memory";
 constexpr char transcript_incomplete_msg[] = "the transcript could not be written completely";
 constexpr char script_not_clean_msg[] = "the script did not run cleanly: ";
+constexpr char transcript_is_input_msg[] = "the transcript %s is the %s %s: it would be replaced";
+constexpr char script_word[] = "script";
+constexpr char drawing_word[] = "drawing";
+constexpr char application_word[] = "application";
+constexpr char standard_input_name[] = "(standard input)";
 constexpr char cannot_anchor_msg[] = "%s: cannot tell where it is, the working folder is unknown: %s";
 constexpr char cannot_examine_msg[] = "%s: cannot examine it: %s";
 
@@ -79,6 +86,23 @@ bool anchor_paths(cadhost::Options& o, std::string& why)
     return true;
 }
 
+// Which input the transcript's file already is, as a message; nullopt when
+// none: an existing regular file is the same by device and inode, however named.
+std::optional<std::string> transcript_over_input(const cadhost::Options& o, int script)
+{
+    struct stat t, in;
+    if (!o.transcript || stat(o.transcript->c_str(), &t) != 0 || !S_ISREG(t.st_mode)) return std::nullopt;
+    auto same = [&](const struct stat& s) { return s.st_dev == t.st_dev && s.st_ino == t.st_ino; };
+    auto clash = [&](const char* kind, const std::string& name) {
+        return cadhost::fill(transcript_is_input_msg, {*o.transcript, kind, name});
+    };
+    if (fstat(script, &in) == 0 && same(in)) return clash(script_word, o.script ? *o.script : standard_input_name);
+    if (o.open && stat(o.open->c_str(), &in) == 0 && same(in)) return clash(drawing_word, *o.open);
+    for (const std::string& app : o.load)
+        if (stat(app.c_str(), &in) == 0 && same(in)) return clash(application_word, app);
+    return std::nullopt;
+}
+
 // One run of the host from its command line; the exit status.
 int run(int argc, char** argv)
 {
@@ -109,9 +133,10 @@ int run(int argc, char** argv)
         script = open(options.script->c_str(), O_RDONLY | O_CLOEXEC);
         if (script < 0) return failure(script_failed_msg + *options.script);
     }
+    if (std::optional<std::string> clash = transcript_over_input(options, script)) return failure(*clash, exit_usage);
     cadhost::Console console(std::cout);
     if (options.transcript && !console.open_transcript(*options.transcript))
-        return failure(transcript_failed_msg + *options.transcript);
+        return failure(transcript_failed_msg + *options.transcript + ": " + host::error_text(errno));
     cadhost::interrupts::install();
     cadhost::Input input(console, script, !options.script && isatty(STDIN_FILENO));
     cadhost::Session session(options, console, input);
@@ -138,7 +163,7 @@ int run(int argc, char** argv)
         session.out_of_memory();
     }
     if (!session.write_outputs()) return exit_failed;
-    if (!console.transcript_ok()) return failure(transcript_incomplete_msg);
+    if (!console.finish_transcript()) return failure(transcript_incomplete_msg);
     if (session.too_large()) return failure(too_large_msg);
     if (session.lost()) return failure(*session.lost(), exit_app_lost);
     if (std::optional<std::string> why = session.script_failure())

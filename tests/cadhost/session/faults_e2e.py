@@ -7,6 +7,8 @@ hangs, and signals meanwhile. Each ends with a message and nothing lost.
 """
 import os
 import resource
+import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -88,14 +90,21 @@ class HostFaults(unittest.TestCase):
     def typing(self, *args):
         """The host reading what the test types on its standard input."""
         return subprocess.Popen([CADHOST, "--load", PROBE, "--transcript", self.path("t.txt"), *args], cwd=self.dir,
-                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
     def shown(self):
-        try:
-            with open(self.path("t.txt"), "rb") as f:
-                return f.read()
-        except FileNotFoundError:  # not yet made
-            return b""
+        with open(self.path("t.txt"), "rb") as f:
+            return f.read()
+
+    @staticmethod
+    def read_until(host, text, limit=30):
+        """What the host showed until TEXT."""
+        shown, deadline = b"", time.time() + limit
+        while text not in shown:
+            if time.time() > deadline or not select.select([host.stdout], [], [], 1)[0] and host.poll() is not None:
+                raise AssertionError("the host never showed %r: %r" % (text, shown))
+            shown += os.read(host.stdout.fileno(), 65536)
+        return shown
 
     def test_what_an_application_starts_ends_with_it(self):
         # a child and a grandchild in sessions of their own; the host still runs
@@ -127,7 +136,7 @@ class HostFaults(unittest.TestCase):
             host = self.typing("--save", self.path("out.dxf"))
             host.stdin.write(b"vukh_probe\nline\nvukh_probe\nhang\n")
             host.stdin.flush()
-            wait_until(lambda: b"Probe action: hang" in self.shown(), "the application never hung")
+            self.read_until(host, b"Probe action: hang")
             time.sleep(0.1)
             host.send_signal(sig)
             try:
@@ -170,6 +179,40 @@ class HostFaults(unittest.TestCase):
             self.assertEqual([n for n in left if n.startswith(".")], [], "a failed write left its file")
             for name in left:
                 os.unlink(self.path(name))
+
+    def test_transcript_replaces_the_old_one_at_the_end(self):
+        self.write("t.txt", b"an older transcript")
+        host = self.typing()
+        host.stdin.write(b"vukh_probe\nline\n")
+        host.stdin.flush()
+        self.read_until(host, b"probe first ran")
+        self.assertEqual(self.shown(), b"an older transcript", "truncated while the session runs")
+        host.stdin.close()
+        host.wait(timeout=30)
+        self.assertEqual(host.returncode, 0)
+        self.assertIn(b"Probe action: line\nprobe first ran\n", self.shown())
+        self.assertEqual(sorted(os.listdir(self.dir)), ["t.txt"], "the writer's file left")
+
+    def test_transcript_never_names_an_input(self):
+        script = self.write("s.scr", b"\n")
+        drawing = self.write("d.dxf", b"0\nEOF\n")
+        os.symlink("s.scr", self.path("link.txt"))
+        app = self.path("app")
+        shutil.copy(PROBE, app)
+        for args, text in [(["--script", script, "--transcript", script], "is the script " + script),
+                           (["--script", script, "--transcript", self.path("link.txt")], "is the script " + script),
+                           (["--open", drawing, "--transcript", drawing], "is the drawing " + drawing),
+                           (["--load", app, "--transcript", app], "is the application " + app)]:
+            before = {n: open(self.path(n), "rb").read() for n in ("s.scr", "d.dxf", "app")}
+            done = subprocess.run([CADHOST, *args], capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+            self.assertEqual(done.returncode, 2, args)
+            self.assertIn(("cadhost: the transcript %s %s: it would be replaced\n" % (args[-1], text)).encode(),
+                          done.stderr)
+            self.assertEqual({n: open(self.path(n), "rb").read() for n in ("s.scr", "d.dxf", "app")}, before)
+        with open(script, "rb") as stdin:  # the script on standard input
+            done = subprocess.run([CADHOST, "--transcript", script], capture_output=True, stdin=stdin, timeout=60)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(b"is the script (standard input)", done.stderr)
 
 
 if __name__ == "__main__":
