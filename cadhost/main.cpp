@@ -150,6 +150,7 @@ int run(int argc, char** argv)
             return failure(too_large_msg);  // nothing made yet: no output replaces the file
         }
         if (!report.ok) return failure(report.error);
+        session.opened(*options.open, report);
     }
     try {
         session.autoload();

@@ -293,6 +293,7 @@ bool Session::write_outputs()
             writing = &*options_.save;
             dxf::write(drawing_, *options_.save, options_.r2000 ? dxf::Version::R2000 : dxf::Version::R12,
                        options_.save_into ? host::Place::into : host::Place::replace);
+            tell_not_kept();
         }
         if (options_.preview) {
             writing = &*options_.preview;

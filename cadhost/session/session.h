@@ -15,6 +15,7 @@
 #include "console_frontend.h"
 #include "dcl.h"
 #include "drawing.h"
+#include "dxf.h"
 #include "input.h"
 #include "menu.h"
 #include "options.h"
@@ -56,6 +57,9 @@ public:
     bool load_application(const std::string& path, LoadFailure told = LoadFailure::message);
     // Unloads the application of that name (or path); false when none is loaded.
     bool unload_application(const std::string& name);
+    // Takes note of what the drawing read from path skipped and names it;
+    // every save after it says again that those entities were not kept.
+    void opened(const std::string& path, const dxf::ReadReport& report);
     // Writes --save, --preview and --dump, with the memory kept in reserve
     // for them; false with the reason on stderr.
     bool write_outputs();
@@ -123,6 +127,8 @@ private:
     // Returns how many texts a preview left out.
     std::size_t write_drawing(const std::string& path) const;
     void open_drawing(const std::string& path);
+    // Says which entities of the drawing opened a save did not keep, if any.
+    void tell_not_kept() const;
     void menu_pick();
 
     // The calls, one per op (calls.cpp, prompts.cpp, host_commands.cpp). ORDER OP
@@ -172,6 +178,7 @@ private:
     std::optional<std::string> failure_;  // see script_failure()
     std::unique_ptr<char[]> reserve_;  // freed when memory runs out
     bool too_large_ = false;
+    std::string opened_, not_kept_;  // the drawing opened, and what of it is not held ("3 INSERT, 1 HATCH")
 };
 
 }  // namespace cadhost

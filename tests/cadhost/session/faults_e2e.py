@@ -50,6 +50,16 @@ def address_space(mb):
     return lambda: resource.setrlimit(resource.RLIMIT_AS, (mb << 20, mb << 20))
 
 
+# A line the host holds, an INSERT and two 3DFACEs it does not.
+LOSSY_DXF = b"".join(b"%s\n" % v for v in (
+    b"0", b"SECTION", b"2", b"ENTITIES",
+    b"0", b"LINE", b"8", b"0", b"10", b"0", b"20", b"0", b"11", b"1", b"21", b"1",
+    b"0", b"INSERT", b"8", b"0", b"2", b"B", b"10", b"0", b"20", b"0",
+    b"0", b"3DFACE", b"8", b"0", b"10", b"0", b"20", b"0",
+    b"0", b"3DFACE", b"8", b"0", b"10", b"0", b"20", b"0",
+    b"0", b"ENDSEC", b"0", b"EOF"))
+
+
 class HostFaults(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
@@ -213,6 +223,18 @@ class HostFaults(unittest.TestCase):
             done = subprocess.run([CADHOST, "--transcript", script], capture_output=True, stdin=stdin, timeout=60)
         self.assertEqual(done.returncode, 2)
         self.assertIn(b"is the script (standard input)", done.stderr)
+
+    def test_open_names_what_it_does_not_keep_and_each_save_again(self):
+        lossy = self.write("lossy.dxf", LOSSY_DXF)
+        skipped = b"Skipped entities: 1 INSERT, 2 3DFACE\n"
+        not_kept = b"Not kept from %s: 1 INSERT, 2 3DFACE (the host does not hold them)\n" % lossy.encode()
+        saved = skipped + b"Command: SAVEAS\nSave drawing as: x.dxf\nDrawing saved as x.dxf\n" + not_kept
+        for args, script, expected in [
+                (["--open", lossy, "--save", "out.dxf"], b"SAVEAS\nx.dxf\n", saved + b"Command: \n" + not_kept),
+                ([], b"OPEN\n%s\nSAVEAS\nx.dxf\n" % lossy.encode(), saved)]:
+            done = self.host("--transcript", "t.txt", *args, script=script)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertIn(expected, self.shown())
 
 
 if __name__ == "__main__":
