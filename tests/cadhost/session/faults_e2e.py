@@ -236,6 +236,29 @@ class HostFaults(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stderr)
             self.assertIn(expected, self.shown())
 
+    def test_open_holds_a_bounded_record(self):
+        # a LINE with 64 MB of comments in it, against the LINE alone: the same
+        # drawing, at about the same cost
+        line = b"0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+        end = b"0\nENDSEC\n0\nEOF\n"
+        comment = b"999\n" + b"c" * 65000 + b"\n"
+        with open(self.path("big.dxf"), "wb") as f:
+            f.write(line)
+            for _ in range((64 << 20) // len(comment)):
+                f.write(comment)
+            f.write(end)
+        self.write("small.dxf", line + end)
+        cost = {}
+        for name in ("small", "big"):
+            host = subprocess.Popen([CADHOST, "--open", name + ".dxf", "--dump", name + ".json"], cwd=self.dir,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+            _, status, usage = os.wait4(host.pid, 0)
+            host.returncode = os.waitstatus_to_exitcode(status)
+            self.assertEqual(host.returncode, 0, name)
+            cost[name] = usage.ru_maxrss  # KiB
+        self.assertEqual(open(self.path("big.json"), "rb").read(), open(self.path("small.json"), "rb").read())
+        self.assertLess(cost["big"] - cost["small"], 8 << 10, cost)
+
 
 if __name__ == "__main__":
     run_cases(sys.argv[3:])
