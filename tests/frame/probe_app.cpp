@@ -125,6 +125,12 @@ static int probe_first(void)
         char path[ADS_MAX_PATH];
         int rc = ads_findfile(what + 9, path);
         ads_printf("findfile [%s] rc %d\n", path, rc);
+    } else if (strncmp(what, "dialog ", 7) == 0) { /* "dialog NAME" of big.dcl in the current folder */
+        int id = -1;
+        ads_hdlg dialog = NULL;
+        int loaded = ads_load_dialog("big.dcl", &id);
+        int made = ads_new_dialog(what + 7, id, NULLCB, &dialog);
+        ads_printf("dialog load %d new %d\n", loaded, made);
     } else if (strcmp(what, "alert") == 0) {
         ads_alert("Achtung f\xFCr alle");
     } else if (strcmp(what, "crash") == 0) {

@@ -49,8 +49,8 @@ std::string format(const char* fmt, Args... args)
 }
 
 struct Tally {
-    std::size_t done = 0, failed = 0, empty = 0;
-    long entities = 0;
+    std::size_t done = 0, failed = 0, empty = 0;  // done counts the failed ones too
+    long entities = 0;                            // of the drawings written
     std::uintmax_t bytes_done = 0;
 };
 
@@ -58,7 +58,7 @@ struct Tally {
 void record(Report& report, Tally& t, std::size_t files, const Job& j, const JobResult& r)
 {
     ++t.done;
-    t.entities += r.entities;
+    if (r.ok) t.entities += r.entities;  // a failed import's drawing was not written
     t.bytes_done += j.size;
     std::string plot = shown_name(j);
     if (!r.ok) {
@@ -175,7 +175,7 @@ int run(int argc, char** argv)
     }
     if (signals::stop_requested()) {
         stop_all(running);
-        report.problem(format(interrupted_fmt, t.done, jobs.size()));
+        report.problem(format(interrupted_fmt, t.done - t.failed, jobs.size()));
         return exit_interrupted;
     }
     report.note(format(summary_fmt, jobs.size(), jobs.size() == 1 ? "" : "s", t.entities, elapsed(),

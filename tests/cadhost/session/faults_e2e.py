@@ -259,6 +259,15 @@ class HostFaults(unittest.TestCase):
         self.assertEqual(open(self.path("big.json"), "rb").read(), open(self.path("small.json"), "rb").read())
         self.assertLess(cost["big"] - cost["small"], 8 << 10, cost)
 
+    def test_dialog_over_the_tile_limit_says_so(self):
+        # each level doubles the tiles: a small file that would build a billion
+        levels = "".join("t%d : row { t%d; t%d; }\n" % (i, i + 1, i + 1) for i in range(30))
+        self.write("big.dcl", ("d : dialog { t0; t0; }\n" + levels + 't30 : text { label = "x"; }\n').encode())
+        done = self.host("--load", PROBE, "--transcript", "t.txt", script=b"vukh_probe\ndialog d\n")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(b'Dialog cannot be shown: "d" has more than 5000 tiles or is nested too deeply\n'
+                      b"dialog load 5100 new -5001\n", self.shown())
+
 
 if __name__ == "__main__":
     run_cases(sys.argv[3:])

@@ -7,10 +7,12 @@ nothing left for the user to clean.
 """
 import os
 import resource
+import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
@@ -51,15 +53,64 @@ class Faults(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "loop.dxf", "tmp"])
 
     @unittest.skipIf(unprivileged_prefix() is None, "root, and no setpriv to drop root")
-    def test_folder_on_the_way_that_may_not_be_searched(self):
+    def test_folders_that_may_not_be_searched_or_written(self):
         os.chmod(self.root, 0o755)
         os.chmod(self.tmp, 0o777)
         locked = os.path.join(self.root, "locked")
-        os.mkdir(locked, 0o700)
+        os.mkdir(locked, 0o755)
         out = os.path.join(locked, "sub", "a.dxf")
+        os.mkdir(os.path.dirname(out))
+        os.chmod(locked, 0o700)
         r = run("-o", out, self.plot, tmp=self.tmp, prefix=unprivileged_prefix())
         self.assertEqual(r.returncode, 2, r.stderr)
         self.assertIn("plt2dxf: %s: cannot examine it: Permission denied\n" % out, r.stderr)
+        os.chmod(locked, 0o755)  # the temporary folder one may not write in
+        r = run("-o", os.path.join(self.tmp, "out.dxf"), self.plot, tmp=locked, prefix=unprivileged_prefix())
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("a.plt: FAILED: cannot make a working folder in %s: Permission denied\n" % locked, r.stderr)
+        self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "locked", "tmp"])
+        self.assertEqual(os.listdir(self.tmp), [])
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("unshare"), "a small file system needs root (unshare, mount)")
+    def test_full_temporary_folder(self):
+        # in a mount namespace of its own: the temporary folder a full 64 KiB tmpfs
+        full = os.path.join(self.root, "full")
+        os.mkdir(full)
+        script = """mount -t tmpfs -o size=64k tmpfs "$1" || exit 99
+                    head -c 65536 /dev/zero > "$1/fill"
+                    TMPDIR="$1" exec "$2" "$3" """
+        r = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh", full, PLT2DXF,
+                            self.plot], capture_output=True, text=True, cwd=self.root, timeout=60)
+        if r.returncode == 99:
+            self.skipTest("tmpfs cannot be mounted here")
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertRegex(r.stderr, r"a\.plt: FAILED: cannot write the import script in %s/plt2dxf\.\w+: "
+                                   r"No space left on device\n" % full)
+        self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "full", "tmp"])
+
+    def test_counts_are_of_plots_written(self):
+        # a line, then an instruction longer than the reader takes: the importer's alert
+        broken = os.path.join(self.root, "broken.plt")
+        with open(broken, "wb") as f:
+            f.write(LINE + b"PD" + b"1" * (16 * 1024 * 1024 + 10) + b";")
+        r = run(broken, self.plot, tmp=self.tmp)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("broken.plt: FAILED: Keine HPGL/HPGL II - Datei !", r.stderr)
+        self.assertIn("2 files, 1 entities, ", r.stdout)
+        # stopped while the second is read: the failed first one is not done
+        zeros = os.path.join(self.root, "zeros.plt")
+        open(zeros, "wb").close()
+        os.truncate(zeros, 400 << 20)
+        front = subprocess.Popen([PLT2DXF, os.path.join(self.root, "missing.plt"), zeros], stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=self.tmp))
+        deadline = time.time() + 60
+        while not os.listdir(self.tmp) and time.time() < deadline:  # the second import's folder
+            time.sleep(0.01)
+        time.sleep(0.2)
+        front.send_signal(signal.SIGTERM)
+        _, err = front.communicate(timeout=60)
+        self.assertEqual(front.returncode, 130, err)
+        self.assertIn("interrupted: 0 of 2 files done", err)
 
     def test_temporary_folder_missing_or_not_a_folder(self):
         for tmp, reason in [(os.path.join(self.root, "none"), "No such file or directory"),
