@@ -221,7 +221,7 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
     }
     std::string tmpl = (fs::path(temp_folder()) / "plt2dxf.XXXXXX").string();
     if (!mkdtemp(tmpl.data())) {
-        start_error_ = no_work_folder_msg + temp_folder() + ": " + std::strerror(errno);
+        start_error_ = no_work_folder_msg + shown_path(temp_folder()) + ": " + std::strerror(errno);
         return;
     }
     work_ = tmpl;
@@ -248,7 +248,7 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
     }
     // A script cut short would have the host save an empty drawing over the output.
     if (int err = write_text(fs::path(work_) / "import.scr", import_script(opts))) {
-        start_error_ = no_script_msg + work_ + ": " + host::error_text(err);
+        start_error_ = no_script_msg + shown_path(work_) + ": " + host::error_text(err);
         return;
     }
     start_host(inst, opts);

@@ -69,7 +69,7 @@ void record(Report& report, Tally& t, std::size_t files, const Job& j, const Job
         report.problem(format(empty_fmt, t.done, files, plot.c_str(), shown_output(j.dxf).c_str()));
     } else {
         report.file_line(format(done_fmt, t.done, files, plot.c_str(), shown_output(j.dxf).c_str(),
-                                j.preview ? ", " : "", j.preview ? j.preview->c_str() : "", r.entities));
+                                j.preview ? ", " : "", j.preview ? shown_output(*j.preview).c_str() : "", r.entities));
     }
 }
 
@@ -167,7 +167,7 @@ int run(int argc, char** argv)
             record(report, t, jobs.size(), job.job(), job.finish(status));
             if (o.verbose)
                 report.diagnostic(format(transcript_fmt, shown_name(job.job()).c_str(), job.transcript().c_str()));
-            if (o.keep_work) report.note(format(kept_fmt, job.keep().c_str()));
+            if (o.keep_work) report.note(format(kept_fmt, shown_path(job.keep()).c_str()));
             running.erase(it);
         }
         if (t.done < jobs.size())

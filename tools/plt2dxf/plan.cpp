@@ -115,19 +115,40 @@ std::string unwritable(const std::string& out)
 {
     struct stat st;
     if (stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return access(out.c_str(), W_OK) == 0 ? std::string() : cannot_write + out;
+        return access(out.c_str(), W_OK) == 0 ? std::string() : cannot_write + shown_path(out);
     std::error_code ec;
     fs::path real = fs::weakly_canonical(out, ec);
     fs::path dir = (ec ? fs::path(out) : real).parent_path();
     if (writable_dir(dir)) return {};
-    return cannot_write_in + (dir.empty() ? std::string(".") : dir.string());
+    return cannot_write_in + (dir.empty() ? std::string(".") : shown_path(dir.string()));
 }
 
 }  // namespace
 
+std::string shown_path(const std::string& path)
+{
+    std::string out;
+    for (char c : path) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (u >= '\a' && u <= '\r') {  // \a \b \t \n \v \f \r, in this order
+            out += '\\';
+            out += "abtnvfr"[u - '\a'];
+        } else if (u < 0x20 || u == 0x7F) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", u);
+            out += octal;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string shown_output(const std::string& path)
 {
-    return path == standard_stream ? stdout_name : path;
+    return path == standard_stream ? stdout_name : shown_path(path);
 }
 
 bool drawing_on_stdout(const Options& o)
@@ -141,7 +162,7 @@ bool drawing_on_stdout(const Options& o)
 
 std::string shown_name(const Job& job)
 {
-    return job.plot == standard_stream ? stdin_name : job.plot;
+    return job.plot == standard_stream ? stdin_name : shown_path(job.plot);
 }
 
 std::optional<std::vector<Job>> plan_jobs(const Options& o)
@@ -153,7 +174,7 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
         std::string why;
         *folder = is_folder(**given, why);
         if (why.empty()) continue;
-        std::fprintf(stderr, cannot_examine_msg, (*given)->c_str(), why.c_str());
+        std::fprintf(stderr, cannot_examine_msg, shown_path(**given).c_str(), why.c_str());
         return std::nullopt;
     }
     if (batch && ((o.output && !output_folder) || (o.preview && !preview_folder))) {
@@ -161,7 +182,7 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
         return std::nullopt;
     }
     if (o.preview && !preview_folder && !cadhost::preview::is_preview_path(*o.preview)) {
-        std::fprintf(stderr, preview_format_msg, o.preview->c_str(), cadhost::preview::unknown_format_msg);
+        std::fprintf(stderr, preview_format_msg, shown_path(*o.preview).c_str(), cadhost::preview::unknown_format_msg);
         return std::nullopt;
     }
     std::vector<Job> jobs;
@@ -187,7 +208,7 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
             if (why.empty()) continue;
             bool given = (out == &j.dxf ? o.output : o.preview).has_value();
             if (given) {
-                std::fprintf(stderr, cannot_write_msg, out->c_str());
+                std::fprintf(stderr, cannot_write_msg, shown_path(*out).c_str());
                 return std::nullopt;
             }
             j.refused = why;

@@ -144,6 +144,21 @@ class Faults(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "tmp"], mb)
             self.assertEqual(os.listdir(self.tmp), [], mb)
 
+    def test_names_are_shown_escaped_and_a_backslash_is_a_name_byte(self):
+        # the folder's backslash reaches the importer through the working
+        # folder's link, not split there
+        os.mkdir(os.path.join(self.root, "back\\slash"))
+        for name in ("back\\slash/b.plt", "n\nc\re\x1b.plt"):
+            with open(os.path.join(self.root, name), "wb") as f:
+                f.write(LINE)
+        r = run("back\\slash/b.plt", "n\nc\re\x1b.plt", "gone\n.plt", tmp=self.tmp, cwd=self.root)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stdout.splitlines()[:2], ["[1/3] back\\\\slash/b.plt -> back\\\\slash/b.dxf: 1 entities",
+                                                     "[2/3] n\\nc\\re\\033.plt -> n\\nc\\re\\033.dxf: 1 entities"])
+        self.assertEqual(r.stderr, "[3/3] gone\\n.plt: FAILED: no such file\n")
+        for name in ("back\\slash/b.dxf", "n\nc\re\x1b.dxf"):
+            self.assertTrue(os.path.getsize(os.path.join(self.root, name)) > 0, name)
+
 
 if __name__ == "__main__":
     run_cases(sys.argv[2:])
