@@ -20,6 +20,7 @@
 #include "deliver.h"
 #include "error_text.h"
 #include "file_offset.h"
+#include "leftovers.h"
 #include "signals.h"
 
 namespace fs = std::filesystem;
@@ -56,14 +57,6 @@ constexpr char no_importer_msg[] = "plt2dxf: the importer is not installed in %s
 // What to do when the host or its folder is missing, by where plt2dxf runs.
 constexpr char rebuild_hint[] = "build the project first";
 constexpr char reinstall_hint[] = "install tarvok again";
-
-// Where working folders go: $TMPDIR, else /tmp. Examined only by making a
-// folder there, so that a missing or unwritable one is named with its reason.
-std::string temp_folder()
-{
-    const char* dir = std::getenv("TMPDIR");
-    return dir && *dir ? dir : "/tmp";
-}
 
 // Writes text as the file's whole content: 0, or the errno of what failed.
 int write_text(const fs::path& p, const std::string& text)
@@ -219,7 +212,7 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
         start_error_ = write_failure(*job_.preview, preview_->error());
         return;
     }
-    std::string tmpl = (fs::path(temp_folder()) / "plt2dxf.XXXXXX").string();
+    std::string tmpl = (fs::path(temp_folder()) / own_mark()).string() + "XXXXXX";
     if (!mkdtemp(tmpl.data())) {
         start_error_ = no_work_folder_msg + shown_path(temp_folder()) + ": " + std::strerror(errno);
         return;

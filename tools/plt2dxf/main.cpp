@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <new>
 #include <vector>
 
 #include "job.h"
+#include "leftovers.h"
 #include "options.h"
 #include "plan.h"
 #include "report.h"
@@ -131,6 +133,13 @@ int run(int argc, char** argv)
     std::optional<std::vector<Job>> planned = plan_jobs(o);
     if (!planned) return exit_usage;
     const std::vector<Job>& jobs = *planned;
+
+    // What killed runs left in the folders this one uses goes first.
+    std::set<std::string> folders = {temp_folder()};
+    for (const Job& j : jobs)
+        for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr})
+            if (out && *out != standard_stream) folders.insert(fs::path(*out).parent_path().string());
+    for (const std::string& folder : folders) remove_leftovers(folder);
 
     signals::install();
     Report report(drawing_on_stdout(o));

@@ -84,7 +84,7 @@ class Faults(unittest.TestCase):
         if r.returncode == 99:
             self.skipTest("tmpfs cannot be mounted here")
         self.assertEqual(r.returncode, 1, r.stderr)
-        self.assertRegex(r.stderr, r"a\.plt: FAILED: cannot write the import script in %s/plt2dxf\.\w+: "
+        self.assertRegex(r.stderr, r"a\.plt: FAILED: cannot write the import script in %s/plt2dxf-\d+-\w+: "
                                    r"No space left on device\n" % full)
         self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "full", "tmp"])
 
@@ -159,6 +159,41 @@ class Faults(unittest.TestCase):
         for name in ("back\\slash/b.dxf", "n\nc\re\x1b.dxf"):
             self.assertTrue(os.path.getsize(os.path.join(self.root, name)) > 0, name)
 
+    def test_what_killed_runs_left_is_removed_by_the_next(self):
+        # three runs of four jobs at once, killed while they import: each leaves its
+        # working folders and the files beside its outputs
+        outs, fronts = [], []
+        for k in range(3):
+            outs.append(os.path.join(self.root, "out%d" % k))
+            os.mkdir(outs[-1])
+            plots = []
+            for i in range(4):  # read for long
+                plots.append(os.path.join(self.root, "z%d%d.plt" % (k, i)))
+                open(plots[-1], "wb").close()
+                os.truncate(plots[-1], 400 << 20)
+            fronts.append(subprocess.Popen([PLT2DXF, "-j", "4", "-o", outs[-1], "--preview", outs[-1], *plots],
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                           env=dict(os.environ, TMPDIR=self.tmp)))
+        # look-alikes of others: a user's, the host's own, and those of a plt2dxf that runs
+        decoys = [".plt2dxf-1-notes.txt", "plt2dxf-1-notes", ".tv0123abcd.dxf", ".plt2dxf-%d-0123abcd.dxf" % os.getpid()]
+        for name in decoys:
+            open(os.path.join(outs[0], name), "w").close()
+        running = "plt2dxf-%d-abcdef" % os.getpid()
+        os.mkdir(os.path.join(self.tmp, running))
+        deadline = time.time() + 60
+        while len(os.listdir(self.tmp)) < 13 and time.time() < deadline:
+            time.sleep(0.01)
+        for front in fronts:
+            front.kill()
+            front.wait()
+        hidden = lambda out: [n for n in os.listdir(out) if n.startswith(".plt2dxf-") and n not in decoys]
+        self.assertEqual([len(hidden(out)) for out in outs], [8, 8, 8])  # a drawing's and a preview's file a job
+        self.assertEqual(len(os.listdir(self.tmp)), 13)
+        r = run("-o", outs[0], self.plot, tmp=self.tmp)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(sorted(os.listdir(outs[0])), sorted(decoys + ["a.dxf"]))
+        self.assertEqual(os.listdir(self.tmp), [running])
+        self.assertEqual([len(hidden(out)) for out in outs[1:]], [8, 8], "removed in a folder the run does not use")
 
 if __name__ == "__main__":
     run_cases(sys.argv[2:])
