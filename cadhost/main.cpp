@@ -1,6 +1,8 @@
 // The stand-in CAD host: loads ADS applications, serves their calls, keeps
 // the drawing and writes it out.
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <new>
 #include <optional>
 
+#include "application.h"
 #include "console.h"
 #include "dosfs.h"
 #include "dxf.h"
@@ -138,6 +141,7 @@ int run(int argc, char** argv)
     if (options.transcript && !console.open_transcript(*options.transcript))
         return failure(transcript_failed_msg + *options.transcript + ": " + host::error_text(errno));
     cadhost::interrupts::install();
+    cadhost::Application::adopt_leftovers();
     cadhost::Input input(console, script, !options.script && isatty(STDIN_FILENO));
     cadhost::Session session(options, console, input);
     for (const auto& [name, value] : options.set)
@@ -176,6 +180,11 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Within an address-space limit, the malloc arenas of the writer's threads
+    // (each reserves 64 MiB) have been seen to end in a crash once the space
+    // ran out: one arena for all turns that into a bad_alloc.
+    rlimit space{};
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 1);
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {  // before a drawing was made, or once it is written

@@ -34,13 +34,15 @@ double seconds_since(Clock::time_point t)
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
-// The applications not yet reaped. The host is the reaper of everything they
-// start, so every other child it has was left behind by one of them.
+// The applications not yet reaped. Once the host adopts what they leave,
+// every other child it has was left behind by one of them.
 std::set<pid_t>& applications()
 {
     static std::set<pid_t> pids;
     return pids;
 }
+
+bool adopting = false;  // see adopt_leftovers()
 
 // The host's children that are no application: processes adopted from an
 // application that ended, also those that made sessions of their own.
@@ -60,6 +62,7 @@ std::vector<pid_t> strays()
 // Ends every stray; those they leave in turn are adopted as they die.
 void end_strays()
 {
+    if (!adopting) return;
     for (std::vector<pid_t> left = strays(); !left.empty(); left = strays())
         for (pid_t pid : left) {
             ::kill(pid, SIGKILL);
@@ -82,6 +85,11 @@ void prepare_child(pid_t host, int channel_fd)
 }
 
 }  // namespace
+
+void Application::adopt_leftovers()
+{
+    adopting = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
 
 Application::Application(std::string path, std::string name, std::unique_ptr<channel::Channel> ch, pid_t pid,
                          std::optional<double> timeout)
@@ -116,10 +124,6 @@ std::unique_ptr<Application> Application::start(const std::string& native_path, 
     if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
     std::fflush(nullptr);
     const pid_t host = getpid();
-    // What an application starts and leaves, even in a session of its own,
-    // comes to the host when its parent ends, to be ended with it.
-    static const bool reaper = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
-    (void)reaper;
     pid_t pid = fork();
     if (pid < 0) {
         close(report[0]);

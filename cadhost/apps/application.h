@@ -47,6 +47,11 @@ public:
     static std::unique_ptr<Application> start(const std::string& native_path, const std::string& name,
                                               const std::vector<std::string>& environment,
                                               std::optional<double> timeout_seconds);
+    // Makes the host the reaper of what applications start and leave, even
+    // in sessions of their own, so that it ends with them. Only for a host
+    // that is a program of its own: every child it has but its applications
+    // is then ended.
+    static void adopt_leftovers();
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

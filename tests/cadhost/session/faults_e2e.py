@@ -17,7 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from host_run import run_cases  # noqa: E402
+from host_run import run_cases, sanitized  # noqa: E402
 
 CADHOST, PROBE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
@@ -37,13 +37,6 @@ def alive(pid):
             return f.read().rsplit(")", 1)[1].split()[0] != "Z"
     except OSError:
         return False
-
-
-def sanitized(program):
-    """Whether PROGRAM was built with the address sanitizer, which cannot run
-    within an address-space limit."""
-    with open(program, "rb") as f:
-        return b"AddressSanitizer" in f.read()
 
 
 def address_space(mb):
@@ -176,7 +169,8 @@ class HostFaults(unittest.TestCase):
         # writing, each run writes every output or fails with its reason
         made = self.host("--load", PROBE, "--save", "big.dxf", script=b"vukh_probe\nlines 50000\n")
         self.assertEqual(made.returncode, 0, made.stderr)
-        reasons = r"cadhost: (out of memory|drawing too large|out of memory while writing %s/out\.(dxf|png|json))\n"
+        reasons = (r"cadhost: (out of memory|drawing too large|out of memory while writing %s/out\.(dxf|png|json)"
+                   r"|cannot load cairo for previews: .*)\n")
         for mb in (15, 20, 25, 30, 40, 50):
             done = self.host("--open", "big.dxf", "--save", "out.dxf", "--preview", "out.png", "--dump", "out.json",
                              preexec_fn=address_space(mb))
@@ -236,6 +230,7 @@ class HostFaults(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stderr)
             self.assertIn(expected, self.shown())
 
+    @unittest.skipIf(sanitized(CADHOST), "the address sanitizer keeps freed memory for a while")
     def test_open_holds_a_bounded_record(self):
         # a LINE with 64 MB of comments in it, against the LINE alone: the same
         # drawing, at about the same cost

@@ -16,7 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from host_run import run_cases, unprivileged_prefix  # noqa: E402
+from host_run import run_cases, sanitized, unprivileged_prefix  # noqa: E402
 
 BUILD = sys.argv[1]
 PLT2DXF = os.path.abspath(os.path.join(BUILD, "bin", "plt2dxf"))
@@ -129,10 +129,8 @@ class Faults(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "tmp"])
         self.assertEqual(os.listdir(self.tmp), [])
 
+    @unittest.skipIf(sanitized(PLT2DXF), "the address sanitizer cannot run within an address-space limit")
     def test_out_of_memory_is_a_clean_failure(self):
-        with open(PLT2DXF, "rb") as f:
-            if b"AddressSanitizer" in f.read():
-                self.skipTest("the address sanitizer cannot run within an address-space limit")
         for mb in (15, 20, 25):
             r = run("--preview", "a.png", "a.plt", tmp=self.tmp, cwd=self.root,
                     preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (mb << 20, mb << 20)))
