@@ -34,7 +34,6 @@ constexpr char transcript_failed_msg[] = "cannot write the transcript ";
 constexpr char set_failed_msg[] = "cannot set %s to %s";
 constexpr char too_large_msg[] = "drawing too large";
 constexpr char out_of_memory_msg[] = "out of memory";
-constexpr char transcript_incomplete_msg[] = "the transcript could not be written completely";
 constexpr char script_not_clean_msg[] = "the script did not run cleanly: ";
 constexpr char transcript_is_input_msg[] = "the transcript %s is the %s %s: it would be replaced";
 constexpr char script_word[] = "script";
@@ -168,7 +167,8 @@ int run(int argc, char** argv)
         session.out_of_memory();
     }
     if (!session.write_outputs()) return exit_failed;
-    if (!console.finish_transcript()) return failure(transcript_incomplete_msg);
+    if (int unwritten = console.finish_transcript())
+        return failure(transcript_failed_msg + *options.transcript + ": " + host::error_text(unwritten));
     if (session.too_large()) return failure(too_large_msg);
     if (session.lost()) return failure(*session.lost(), exit_app_lost);
     if (std::optional<std::string> why = session.script_failure())

@@ -48,9 +48,9 @@ bool Console::open_transcript(const std::string& path)
     return errno == 0;
 }
 
-bool Console::finish_transcript()
+int Console::finish_transcript()
 {
-    return !transcript_ || transcript_->commit() == 0;
+    return transcript_ ? transcript_->commit() : 0;
 }
 
 void Console::to_transcript(const std::string& utf8)

@@ -31,9 +31,9 @@ public:
     // Records everything from now on for the file, which the one writer puts
     // in place at finish_transcript(); false with errno when it cannot be written.
     bool open_transcript(const std::string& path);
-    // Puts the transcript in place at the session's end; false when it could
-    // not be written completely.
-    bool finish_transcript();
+    // Puts the transcript in place at the session's end: 0, or the errno
+    // value of why it could not be written completely.
+    int finish_transcript();
     // Shows text on the command line and records it.
     void print(std::string_view latin1);
     // Records what the user typed at the terminal (the terminal shows it already).
