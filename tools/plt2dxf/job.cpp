@@ -212,7 +212,7 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
         start_error_ = write_failure(*job_.preview, preview_->error());
         return;
     }
-    std::string tmpl = (fs::path(temp_folder()) / own_mark()).string() + "XXXXXX";
+    std::string tmpl = work_folder_template();
     if (!mkdtemp(tmpl.data())) {
         start_error_ = no_work_folder_msg + shown_path(temp_folder()) + ": " + std::strerror(errno);
         return;
@@ -325,6 +325,9 @@ std::string RunningJob::transcript() const
 std::string RunningJob::keep()
 {
     keep_ = true;
+    // Without the process id in its name, no later run takes it for a leftover.
+    std::string kept = kept_name(work_);
+    if (renameat2(AT_FDCWD, work_.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) work_ = kept;
     return work_;
 }
 

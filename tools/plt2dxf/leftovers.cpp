@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,9 @@ namespace plt2dxf {
 namespace {
 
 constexpr char mark_start[] = "plt2dxf-";
-constexpr std::size_t mkdtemp_tail = 6;  // the characters mkdtemp puts in place of XXXXXX
+constexpr char kept_start[] = "plt2dxf-kept-";
+constexpr char mkdtemp_pattern[] = "XXXXXX";
+constexpr std::size_t mkdtemp_tail = sizeof mkdtemp_pattern - 1;  // what mkdtemp puts in its place
 
 // When the process started, in seconds since the epoch; 0 when unknown.
 std::time_t started(pid_t pid)
@@ -78,6 +81,18 @@ std::string temp_folder()
 std::string own_mark()
 {
     return mark_start + std::to_string(getpid()) + "-";
+}
+
+std::string work_folder_template()
+{
+    return (std::filesystem::path(temp_folder()) / own_mark()).string() + mkdtemp_pattern;
+}
+
+std::string kept_name(const std::string& work)
+{
+    std::filesystem::path p(work);
+    std::string name = p.filename().string();
+    return (p.parent_path() / kept_start).string() + name.substr(name.size() - std::min(name.size(), mkdtemp_tail));
 }
 
 void remove_leftovers(const std::string& folder)

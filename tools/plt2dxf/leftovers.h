@@ -16,6 +16,12 @@ std::string temp_folder();
 // the files beside its outputs: "plt2dxf-PID-".
 std::string own_mark();
 
+// The template of this process's next working folder, for mkdtemp.
+std::string work_folder_template();
+// The name a working folder takes when it is kept: without a process id, so
+// that no later run takes it for a leftover.
+std::string kept_name(const std::string& work);
+
 // Removes from folder what a plt2dxf that no longer runs left there: working
 // folders (own_mark() and six characters) and files beside outputs (".",
 // the mark, eight hexadecimal digits, an extension), of this user only.

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "job.h"

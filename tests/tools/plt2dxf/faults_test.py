@@ -192,6 +192,13 @@ class Faults(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(outs[0])), sorted(decoys + ["a.dxf"]))
         self.assertEqual(os.listdir(self.tmp), [running])
         self.assertEqual([len(hidden(out)) for out in outs[1:]], [8, 8], "removed in a folder the run does not use")
+        # a folder kept on request is no leftover
+        r = run("--keep", "-o", outs[0], self.plot, tmp=self.tmp)
+        kept = [n for n in os.listdir(self.tmp) if n != running]
+        self.assertEqual(len(kept), 1, kept)
+        self.assertIn("host folder kept: %s\n" % os.path.join(self.tmp, kept[0]), r.stdout)
+        run("-o", outs[0], self.plot, tmp=self.tmp)
+        self.assertEqual(sorted(os.listdir(self.tmp)), sorted(kept + [running]))
 
 if __name__ == "__main__":
     run_cases(sys.argv[2:])
