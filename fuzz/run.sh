@@ -3,7 +3,7 @@
 # for a bounded time on its seeds, with the options fuzz/CMakeLists.txt gives
 # it (input length, dictionary).
 #   fuzz/run.sh TARGET [SECONDS] [WORKERS]   (defaults: 120 s, 1 worker)
-#   TARGET: plot plot_host dxf dcl config menu autoload dospath
+#   TARGET: plot plot_host dxf dcl config menu autoload dospath content
 # The corpus grows in build-fuzz/work/TARGET/corpus; findings (crash-*,
 # leak-*, timeout-*) land in build-fuzz/work/TARGET/. Needs
 # tools/setup.sh --fuzz.

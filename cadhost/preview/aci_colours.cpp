@@ -1,5 +1,6 @@
 #include "aci_colours.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cadhost::preview {
@@ -14,7 +15,6 @@ constexpr std::uint8_t greys[6] = {51, 80, 105, 130, 190, 255};
 // 10-249 in rows of ten: hue (row - 1) * 15 degrees; in each row the value
 // falls in five steps, and every odd index is the half-saturated shade.
 constexpr double values[5] = {1.0, 0.8, 0.6, 0.5, 0.3};
-constexpr int white_index = 7;
 
 Rgb hsv(double hue_deg, double saturation, double value)
 {
@@ -50,6 +50,37 @@ std::array<Rgb, 256> make_table()
 
 const std::array<Rgb, 256> table = make_table();
 
+double linear(std::uint8_t channel)
+{
+    double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// The channel value of a linear light level, rounded down or up.
+std::uint8_t encoded(double level, bool round_up)
+{
+    double c = level <= 0.0031308 ? level * 12.92 : 1.055 * std::pow(level, 1 / 2.4) - 0.055;
+    double v = std::clamp(c * 255, 0.0, 255.0);
+    return static_cast<std::uint8_t>(round_up ? std::ceil(v - 1e-9) : std::floor(v + 1e-9));
+}
+
+double luminance(Rgb c)
+{
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// The colour scaled toward black (or mixed toward white) in linear light to
+// the luminance `target`; rounding goes the way that keeps the contrast.
+Rgb toward(Rgb c, double target, bool lighter)
+{
+    double l = luminance(c);
+    auto level = [&](std::uint8_t channel) {
+        double v = linear(channel);
+        return lighter ? v + (1 - v) * (target - l) / (1 - l) : v * target / l;
+    };
+    return {encoded(level(c.r), lighter), encoded(level(c.g), lighter), encoded(level(c.b), lighter)};
+}
+
 }  // namespace
 
 Rgb aci_colour(int index)
@@ -57,10 +88,21 @@ Rgb aci_colour(int index)
     return table[index >= 1 && index <= 255 ? index : white_index];
 }
 
-Rgb drawn_colour(int index)
+double contrast(Rgb a, Rgb b)
 {
-    if (index < 1 || index > 255 || index == white_index) return {0, 0, 0};
-    return table[index];
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgb drawn_colour(int index, bool black_page)
+{
+    if (index < 1 || index > 255 || index == white_index) return black_page ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    Rgb c = table[index];
+    // The luminance at which the contrast is exactly min_contrast.
+    double edge = black_page ? min_contrast * 0.05 - 0.05 : 1.05 / min_contrast - 0.05;
+    double l = luminance(c);
+    if (black_page ? l >= edge : l <= edge) return c;
+    return toward(c, black_page ? edge * (1 + 1e-6) : edge * (1 - 1e-6), black_page);  // rounding stays inside
 }
 
 }  // namespace cadhost::preview

@@ -21,7 +21,7 @@ namespace {
 
 constexpr double png_long_side = 1600;   // pixels
 constexpr double page_long_side = 842;   // points (A4)
-constexpr double margin_share = 0.05;    // of the page, on each side
+constexpr double margin_share = 0.05;    // of the box's shorter side, on each side
 constexpr double hairline = 1.0;         // device units, for lines without width
 constexpr double cap_height_per_em = 0.72;  // CAD text height is the capital height
 constexpr int arc_steps_per_turn = 128;
@@ -49,9 +49,10 @@ struct Page {
     View view;
 };
 
-// The page size and view for the drawing's area; a point or a line still gets
-// a visible area, an empty drawing its limits.
-Page fit(const Drawing& d, double long_side)
+// The page size and view for the drawing's area, fitted into the box with
+// its aspect kept; a point or a line still gets a visible area, an empty
+// drawing its limits.
+Page fit(const Drawing& d, double box_width, double box_height)
 {
     Extents box = drawing_extents(d);
     if (box.empty) {
@@ -71,11 +72,13 @@ Page fit(const Drawing& d, double long_side)
         h = min_side;
     }
     Page p;
-    long double inner = long_side * (1 - 2 * margin_share);
-    long double scale = inner / std::max(w, h);
-    p.view.margin = long_side * margin_share;
-    p.width = static_cast<double>(std::ceil(w * scale + 2 * p.view.margin));
-    p.height = static_cast<double>(std::ceil(h * scale + 2 * p.view.margin));
+    long double margin = std::min(box_width, box_height) * margin_share;
+    long double scale = std::min((box_width - 2 * margin) / w, (box_height - 2 * margin) / h);
+    p.view.margin = margin;
+    p.width = std::min(box_width, static_cast<double>(std::ceil(w * scale + 2 * margin)));
+    p.height = std::min(box_height, static_cast<double>(std::ceil(h * scale + 2 * margin)));
+    p.width = std::max(p.width, 1.0);
+    p.height = std::max(p.height, 1.0);
     p.view.scale = scale;
     p.view.x0 = min_x;
     p.view.y0 = min_y;
@@ -102,14 +105,15 @@ std::string utf8_of(const std::string& latin1)
 
 class Painter {
 public:
-    Painter(cairo_t* cr, const Drawing& d, const View& v) : cr_(cr), d_(d), v_(v) {}
+    Painter(cairo_t* cr, const Drawing& d, const View& v, const Style& style) : cr_(cr), d_(d), v_(v), style_(style) {}
 
     // Texts that could not be drawn and were left out.
     std::size_t left_out() const { return left_out_; }
 
     void paint(double width, double height)
     {
-        cairo().set_source_rgb(cr_, 1, 1, 1);
+        double page = style_.black ? 0 : 1;
+        cairo().set_source_rgb(cr_, page, page, page);
         cairo().rectangle(cr_, 0, 0, width, height);
         cairo().fill(cr_);
         cairo().set_line_width(cr_, hairline);
@@ -124,11 +128,12 @@ private:
     // that runs of lines in one colour are drawn in one go.
     void use_colour(std::uint32_t layer)
     {
-        int index = d_.layers()[layer].colour;
+        // In monochrome every layer is drawn as colour 7: black on white, white on black.
+        int index = style_.monochrome ? white_index : d_.layers()[layer].colour;
         if (index == colour_) return;
         stroke();
         colour_ = index;
-        Rgb c = drawn_colour(index);
+        Rgb c = drawn_colour(index, style_.black);
         cairo().set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
     }
 
@@ -286,6 +291,7 @@ private:
     cairo_t* cr_;
     const Drawing& d_;
     const View& v_;
+    const Style& style_;
     int colour_ = -1;
     bool pending_ = false;
     int pieces_ = 0;
@@ -317,11 +323,14 @@ cairo_status_t put(void* file, const unsigned char* data, unsigned int length)
 
 }  // namespace
 
-std::size_t write(const Drawing& drawing, const std::string& path, host::Place place)
+std::size_t write(const Drawing& drawing, const std::string& path, const Style& style, host::Place place)
 {
     Format format = format_of(path);
     if (format == Format::None) throw std::runtime_error(path + unknown_format_msg);
-    Page page = fit(drawing, format == Format::Png ? png_long_side : page_long_side);
+    double long_side = format == Format::Png ? png_long_side : page_long_side;
+    auto [box_width, box_height] = style.size ? std::pair<double, double>(style.size->first, style.size->second)
+                                              : std::pair(long_side, long_side);
+    Page page = fit(drawing, box_width, box_height);
     host::FileReplacement file(path, place);
     Surface surface;
     switch (format) {
@@ -340,7 +349,7 @@ std::size_t write(const Drawing& drawing, const std::string& path, host::Place p
     std::size_t left_out = 0;
     {
         Context cr(cairo().create(surface.get()));
-        Painter painter(cr.get(), drawing, page.view);
+        Painter painter(cr.get(), drawing, page.view, style);
         painter.paint(page.width, page.height);
         left_out = painter.left_out();
         check(cairo().status(cr.get()), path, file);

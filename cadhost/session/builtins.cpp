@@ -1,6 +1,7 @@
 // The host's own commands, typed at "Command: ".
 #include <filesystem>
 
+#include "app_server.h"
 #include "dxf.h"
 #include "paths.h"
 #include "preview.h"
@@ -77,7 +78,7 @@ const std::vector<Session::Builtin>& Session::builtins()
 
 bool Session::run_builtin(const std::string& name)
 {
-    const std::string key = upper(name);
+    const std::string key = folded_name(name);
     if (sysvars_.known(key)) {
         ask_sysvar(key);
         return true;
@@ -100,9 +101,9 @@ void Session::list_commands()
     std::string vars;
     for (const std::string& v : sysvars_.names()) vars += (vars.empty() ? "" : " ") + v;
     console_.print(fill(help_line, {padded(vars), variables_what}));
-    if (commands_.empty()) return;
+    if (server_->commands().empty()) return;
     console_.print(app_commands_title);
-    for (const auto& [command, defined] : commands_)
+    for (const auto& [command, defined] : server_->commands())
         console_.print(fill(help_line, {padded(command), fill(app_command_what, {defined.app->name()})}));
 }
 
@@ -113,7 +114,7 @@ void Session::setvar_command()
     if (!sysvars_.known(*var))
         shout(fill(unknown_variable_msg, {*var}));
     else
-        ask_sysvar(upper(*var));
+        ask_sysvar(folded_name(*var));
 }
 
 void Session::xload_command()
@@ -195,7 +196,7 @@ void Session::save_as(const std::string& path)
 
 std::size_t Session::write_drawing(const std::string& path) const
 {
-    if (preview::is_preview_path(path)) return preview::write(drawing_, path);
+    if (preview::is_preview_path(path)) return preview::write(drawing_, path, options_.preview_style);
     dxf::write(drawing_, path, options_.r2000 ? dxf::Version::R2000 : dxf::Version::R12);
     return 0;
 }

@@ -48,10 +48,7 @@ bool Console::open_transcript(const std::string& path)
     return errno == 0;
 }
 
-int Console::finish_transcript()
-{
-    return transcript_ ? transcript_->commit() : 0;
-}
+int Console::finish_transcript() { return transcript_ ? transcript_->commit() : 0; }
 
 void Console::to_transcript(const std::string& utf8)
 {
@@ -65,9 +62,6 @@ void Console::print(std::string_view latin1)
     to_transcript(text);
 }
 
-void Console::record(std::string_view latin1)
-{
-    to_transcript(latin1_to_utf8(latin1));
-}
+void Console::record(std::string_view latin1) { to_transcript(latin1_to_utf8(latin1)); }
 
 }  // namespace cadhost

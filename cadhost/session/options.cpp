@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "long_options.h"
 #include "preview_format.h"
 
 namespace cadhost {
@@ -20,6 +21,11 @@ const char* const usage_text =
     "                           it (for a caller that made the file and moves it)\n"
     "  --preview OUT.png        write a picture (.png, .svg or .pdf) when the session ends\n"
     "  --preview-into FILE.png  as --preview, into an existing file as --save-into does\n"
+    "  --preview-size WxH       pictures fit in W x H pixels (PNG) or points (SVG, PDF),\n"
+    "                           each 1 to 8192 (default 1600 pixels, 842 points)\n"
+    "  --background COLOUR      white (default) or black page of the pictures; colours too\n"
+    "                           close to it are drawn darker or lighter, to a contrast of 3:1\n"
+    "  --monochrome             pictures in black on white (white on black)\n"
     "  --dump OUT.json          write the drawing's JSON listing when the session ends\n"
     "  --drive A=DIR            map drive letter A: to DIR for the applications (repeatable)\n"
     "  --support DIR            look for files in DIR after the current directory (repeatable)\n"
@@ -32,6 +38,8 @@ const char* const usage_text =
     "  --summary FILE           write the drawing's entity count when the session ends\n"
     "  -h, --help               show this help and exit\n"
     "  --version                show the version and exit\n"
+    "Values follow their option or an equals sign (--save=OUT.dxf); a long option may be\n"
+    "abbreviated to an unambiguous beginning (--scr for --script).\n"
     "\n"
     "Without --script and with a terminal on stdin the session is interactive: type HELP\n"
     "at \"Command: \". Ctrl-C cancels, a second one at an idle prompt ends the session.\n"
@@ -44,14 +52,45 @@ const char* const usage_text =
 
 namespace {
 
-constexpr char option_msg[] = "option ";
 constexpr char needs_value_msg[] = " needs a value";
+constexpr char option_msg[] = "option ";
 constexpr char unknown_argument_msg[] = "unknown argument ";
-constexpr char unknown_option_msg[] = "unknown option ";
 constexpr char bad_drive_msg[] = "--drive wants LETTER=DIR, not ";
 constexpr char bad_set_msg[] = "--set wants VAR=VALUE, not ";
 constexpr char bad_app_timeout_msg[] = "--app-timeout wants a number of seconds above 0, not ";
 constexpr char bad_dxf_version_msg[] = "--dxf-version is R12 or R2000, not ";
+
+// Keys of the options without a short letter.
+enum Key {
+    key_open = 256, key_load, key_script, key_save, key_save_into, key_preview, key_preview_into, key_dump,
+    key_drive, key_support, key_cwd, key_set, key_transcript, key_dxf_version, key_app_timeout,
+    key_refuse_defun, key_summary, key_version, key_preview_size, key_background, key_monochrome
+};
+
+constexpr option long_options[] = {
+    {"open", required_argument, nullptr, key_open},
+    {"load", required_argument, nullptr, key_load},
+    {"script", required_argument, nullptr, key_script},
+    {"save", required_argument, nullptr, key_save},
+    {"save-into", required_argument, nullptr, key_save_into},
+    {"preview", required_argument, nullptr, key_preview},
+    {"preview-into", required_argument, nullptr, key_preview_into},
+    {"preview-size", required_argument, nullptr, key_preview_size},
+    {"background", required_argument, nullptr, key_background},
+    {"monochrome", no_argument, nullptr, key_monochrome},
+    {"dump", required_argument, nullptr, key_dump},
+    {"drive", required_argument, nullptr, key_drive},
+    {"support", required_argument, nullptr, key_support},
+    {"cwd", required_argument, nullptr, key_cwd},
+    {"set", required_argument, nullptr, key_set},
+    {"transcript", required_argument, nullptr, key_transcript},
+    {"dxf-version", required_argument, nullptr, key_dxf_version},
+    {"app-timeout", required_argument, nullptr, key_app_timeout},
+    {"refuse-defun", required_argument, nullptr, key_refuse_defun},
+    {"summary", required_argument, nullptr, key_summary},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, key_version},
+    {nullptr, 0, nullptr, 0}};
 
 bool split_assignment(const std::string& text, std::string& key, std::string& value)
 {
@@ -62,97 +101,106 @@ bool split_assignment(const std::string& text, std::string& key, std::string& va
     return true;
 }
 
-// What one option with a value did: taken, refused for its value (error says why), or not known.
-enum class Outcome { taken, refused, unknown };
-
-Outcome apply_valued_option(const std::string& opt, const std::string& value, Options& o, std::string& error)
+// Takes one option into o; false with the reason in error.
+bool take_option(int key, const std::string& value, Options& o, std::string& error)
 {
-    std::string key, rest;
-    if (opt == "--open") o.open = value;
-    else if (opt == "--script") o.script = value;
-    else if (opt == "--save" || opt == "--save-into") {
+    std::string name, rest;
+    switch (key) {
+    case 'h': o.help = true; break;
+    case key_version: o.version = true; break;
+    case key_open: o.open = value; break;
+    case key_script: o.script = value; break;
+    case key_save:
+    case key_save_into:
         o.save = value;
-        o.save_into = opt == "--save-into";
-    }
-    else if (opt == "--preview" || opt == "--preview-into") {
+        o.save_into = key == key_save_into;
+        break;
+    case key_preview:
+    case key_preview_into:
         if (!preview::is_preview_path(value)) {  // refused before any work, not after it
             error = value + preview::unknown_format_msg;
-            return Outcome::refused;
+            return false;
         }
         o.preview = value;
-        o.preview_into = opt == "--preview-into";
+        o.preview_into = key == key_preview_into;
+        break;
+    case key_preview_size: {
+        auto size = preview::parse_size(value);
+        if (!size) {
+            error = preview::bad_size_msg + value;
+            return false;
+        }
+        o.preview_style.size = size;
+        break;
     }
-    else if (opt == "--dump") o.dump = value;
-    else if (opt == "--summary") o.summary = value;
-    else if (opt == "--cwd") o.cwd = value;
-    else if (opt == "--transcript") o.transcript = value;
-    else if (opt == "--load") o.load.push_back(value);
-    else if (opt == "--support") o.support.push_back(value);
-    else if (opt == "--refuse-defun") o.refuse_defun.push_back(value);
-    else if (opt == "--drive") {
-        if (!split_assignment(value, key, rest) || key.size() != 1 || !std::isalpha(static_cast<unsigned char>(key[0]))) {
+    case key_background: {
+        auto black = preview::parse_background(value);
+        if (!black) {
+            error = preview::bad_background_msg + value;
+            return false;
+        }
+        o.preview_style.black = *black;
+        break;
+    }
+    case key_monochrome: o.preview_style.monochrome = true; break;
+    case key_dump: o.dump = value; break;
+    case key_summary: o.summary = value; break;
+    case key_cwd: o.cwd = value; break;
+    case key_transcript: o.transcript = value; break;
+    case key_load: o.load.push_back(value); break;
+    case key_support: o.support.push_back(value); break;
+    case key_refuse_defun: o.refuse_defun.push_back(value); break;
+    case key_drive:
+        if (!split_assignment(value, name, rest) || name.size() != 1 || !std::isalpha(static_cast<unsigned char>(name[0]))) {
             error = bad_drive_msg + value;
-            return Outcome::refused;
+            return false;
         }
-        o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))), rest);
-    } else if (opt == "--set") {
-        if (!split_assignment(value, key, rest)) {
+        o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))), rest);
+        break;
+    case key_set:
+        if (!split_assignment(value, name, rest)) {
             error = bad_set_msg + value;
-            return Outcome::refused;
+            return false;
         }
-        o.set.emplace_back(key, rest);
-    } else if (opt == "--app-timeout") {
+        o.set.emplace_back(name, rest);
+        break;
+    case key_app_timeout: {
         char* end = nullptr;
         double s = std::strtod(value.c_str(), &end);
         if (end == value.c_str() || *end || !std::isfinite(s) || s <= 0) {
             error = bad_app_timeout_msg + value;
-            return Outcome::refused;
+            return false;
         }
         o.app_timeout = s;
-    } else if (opt == "--dxf-version") {
+        break;
+    }
+    case key_dxf_version:
         if (value != "R12" && value != "R2000") {
             error = bad_dxf_version_msg + value;
-            return Outcome::refused;
+            return false;
         }
         o.r2000 = value == "R2000";
-    } else {
-        return Outcome::unknown;
+        break;
     }
-    return Outcome::taken;
+    return true;
 }
 
 }  // namespace
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string opt = argv[i];
-        if (opt == "--help" || opt == "-h") {
-            o.help = true;
-            continue;
-        }
-        if (opt == "--version") {
-            o.version = true;
-            continue;
-        }
-        if (opt.compare(0, 2, "--") != 0) {
-            error = unknown_argument_msg + opt;
+    std::vector<std::string> operands;
+    auto take = [&o](int key, const char* value, const std::string& name, std::string& why) {
+        if (!value && key != 'h' && key != key_version && key != key_monochrome) {
+            why = option_msg + name + needs_value_msg;
             return false;
         }
-        // an unknown option last on the line is unknown, not short of a value
-        bool has_value = i + 1 < argc;
-        Options scratch;
-        Outcome outcome = apply_valued_option(opt, has_value ? argv[i + 1] : "", has_value ? o : scratch, error);
-        if (outcome == Outcome::unknown) {
-            error = unknown_option_msg + opt;
-            return false;
-        }
-        if (!has_value) {
-            error = option_msg + opt + needs_value_msg;
-            return false;
-        }
-        if (outcome == Outcome::refused) return false;
-        ++i;
+        return take_option(key, value ? value : "", o, why);
+    };
+    if (!read_options(argc, argv, "h", long_options, take, operands, error)) return false;
+    if (!operands.empty()) {
+        error = unknown_argument_msg + operands.front();
+        return false;
     }
     return true;
 }

@@ -7,12 +7,12 @@
 #include <streambuf>
 
 #include "ads.h"
+#include "app_server.h"
 #include "autoload_list.h"
 #include "dump.h"
 #include "dxf.h"
 #include "error_text.h"
 #include "file_replacement.h"
-#include "interrupts.h"
 #include "preview.h"
 #include "paths.h"
 
@@ -35,7 +35,6 @@ constexpr char already_loaded_msg[] = "Application %s is already loaded\n";
 constexpr char summary_entities[] = "entities ";
 constexpr char cannot_write_file[] = "cannot write ";
 constexpr char autoload_file[] = "APPLOAD.DFS";
-constexpr char alert_failure[] = "alert: %s";
 constexpr char cut_short_msg[] = "a signal ended it before the end of the script";
 constexpr char too_large_msg[] = "Drawing too large: out of memory; the command was stopped, what was made is kept\n";
 constexpr char out_of_memory_writing_msg[] = "out of memory while writing %s";
@@ -100,7 +99,12 @@ void write_replacing(const std::string& path, const std::function<void(std::ostr
 
 Session::Session(const Options& options, Console& console, Input& input, Frontend* frontend)
     : options_(options), console_(console), input_(input), console_front_(console, input),
-      front_(frontend ? *frontend : console_front_), sysvars_(drawing_), reserve_(new char[reserve_size])
+      sysvars_(drawing_),
+      server_(std::make_unique<AppServer>(options, console, input, frontend ? *frontend : console_front_, drawing_,
+                                          sysvars_,
+                                          UserSide{[this](const std::string& what) { note_failure(what); },
+                                                   [this](const std::string& path) { return load_menu(path); }})),
+      reserve_(new char[reserve_size])
 {
 }
 
@@ -125,16 +129,12 @@ void Session::note_failure(const std::string& what)
     if (!input_.interactive() && !failure_) failure_ = one_line(latin1_to_utf8(what));
 }
 
-void Session::note_alert(const std::string& text) { note_failure(fill(alert_failure, {text})); }
-
 std::optional<std::string> Session::script_failure() const
 {
     if (failure_) return failure_;
     if (input_.cut_short()) return std::string(cut_short_msg);
     return std::nullopt;
 }
-
-bool Session::stop_waiting() { return interrupts::pending(); }
 
 void Session::report_lost(const ApplicationEnded& e)
 {
@@ -154,8 +154,7 @@ void Session::note_lost(const std::string& message)
 
 void Session::forget(Application& app)
 {
-    for (auto it = commands_.begin(); it != commands_.end();)
-        it = it->second.app == &app ? commands_.erase(it) : std::next(it);
+    server_->forget(app);
     for (auto it = apps_.begin(); it != apps_.end(); ++it)
         if (it->get() == &app) {
             apps_.erase(it);
@@ -166,7 +165,7 @@ void Session::forget(Application& app)
 std::optional<int> Session::send_request(Application& app, int code, int funcode)
 {
     try {
-        return app.request(code, funcode, *this);
+        return app.request(code, funcode, *server_);
     } catch (const ApplicationEnded& e) {
         report_lost(e);
         forget(app);
@@ -249,7 +248,7 @@ void Session::unload_all()
 void Session::autoload()
 {
     load_start_menu();
-    std::optional<std::string> list = find_file(autoload_file);
+    std::optional<std::string> list = find_file(autoload_file, options_.support);
     if (list)
         for (const std::string& path : read_autoload_list(*list)) load_application(path);
     for (const std::string& path : options_.load) load_application(path);
@@ -257,9 +256,9 @@ void Session::autoload()
 
 bool Session::run_command(const std::string& name)
 {
-    std::string key = upper(name);
-    auto found = commands_.find(key);
-    if (found == commands_.end()) return run_builtin(name);
+    std::string key = folded_name(name);
+    auto found = server_->commands().find(key);
+    if (found == server_->commands().end()) return run_builtin(name);
     Application& app = *found->second.app;
     std::optional<int> status = send_request(app, RQSUBR, found->second.funcode);
     if (status && *status == RSERR) shout(fill(command_error_msg, {app.name(), name}));
@@ -298,7 +297,8 @@ bool Session::write_outputs()
         if (options_.preview) {
             writing = &*options_.preview;
             std::size_t left_out =
-                preview::write(drawing_, *options_.preview, options_.preview_into ? host::Place::into : host::Place::replace);
+                preview::write(drawing_, *options_.preview, options_.preview_style,
+                               options_.preview_into ? host::Place::into : host::Place::replace);
             if (left_out) std::cerr << error_prefix << fill(left_out_msg, {*options_.preview, std::to_string(left_out)});
         }
         if (options_.dump) {
@@ -317,19 +317,6 @@ bool Session::write_outputs()
         return false;
     }
     return true;
-}
-
-std::optional<std::string> Session::next_line(const std::string& prompt) { return input_.line(prompt); }
-
-void Session::print(const std::string& latin1_text) { console_.print(latin1_text); }
-
-bool Session::interactive() const { return input_.interactive(); }
-
-int Session::run(dcl::Dialog& dialog, int handle) { return front_.run_dialog(dialog, handle, *this); }
-
-void Session::run_action(int handle, const std::string& key, const std::string& value, int reason)
-{
-    if (!dialog_apps_.empty()) dialog_apps_.back()->run_action(handle, key, value, reason, *this);
 }
 
 }  // namespace cadhost

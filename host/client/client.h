@@ -30,8 +30,8 @@ int call_result(const channel::Writer& out, channel::Reader* rest = nullptr);
 // pack runs again. True with call reading the arguments as the host will
 // read them; false when the call cannot be made (outside a request, a lost
 // link, too big for the area, not packed).
-template <class Pack>
-bool batch_call(channel::Op op, Pack pack, channel::Reader& call);
+template <channel::Op op, class Pack>
+bool batch_call(Pack pack, channel::Reader& call);
 
 // The parts of batch_call. begin_batched starts a call in the batch area
 // (a writer that is not ok when no call can be made); end_batched completes
@@ -40,9 +40,10 @@ enum class BatchEnd { stored, full, refused };
 channel::Writer begin_batched(channel::Op op);
 BatchEnd end_batched(const channel::Writer& out, bool packed, channel::Reader& call);
 
-template <class Pack>
-bool batch_call(channel::Op op, Pack pack, channel::Reader& call)
+template <channel::Op op, class Pack>
+bool batch_call(Pack pack, channel::Reader& call)
 {
+    static_assert(channel::batched(op), "only the ops of channel::batched_ops travel in the batch area");
     for (;;) {
         channel::Writer out = begin_batched(op);
         bool packed = pack(out);

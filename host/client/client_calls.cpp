@@ -67,8 +67,7 @@ extern "C" int ads_command(int rtype, ...)
 extern "C" int ads_entmake(const struct resbuf* ent)
 {
     channel::Reader call(nullptr, 0);
-    bool made = client::batch_call(
-        channel::op_entmake,
+    bool made = client::batch_call<channel::op_entmake>(
         [ent](channel::Writer& out) {
             channel::Writer count_at = out;
             out.u32(0);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The README's cadhost recipes, run as printed from a project root, with the
+"""The README's cadhost and plt2dxf recipes, run as printed from a project root, with the
 lines a user would type for the interactive ones: they must work and write
 nothing into the source tree or the build's host folder.
 
@@ -18,15 +18,15 @@ SOURCE, BUILD = (os.path.abspath(a) for a in sys.argv[1:3])
 TIMEOUT = 120  # seconds; only a failing recipe waits that long
 
 
-def recipes():
-    """The README's indented blocks that run cadhost, as lists of lines."""
+def recipes(program="build/bin/cadhost"):
+    """The README's indented blocks that run PROGRAM, as lists of lines."""
     blocks, block = [], []
     with open(os.path.join(SOURCE, "README.md")) as f:
         for line in f.read().splitlines() + [""]:
             if line.startswith("    "):
                 block.append(line[4:])
                 continue
-            if any(b.startswith("build/bin/cadhost") for b in block):
+            if any(b.startswith(program) for b in block):
                 blocks.append(block)
             block = []
     return blocks
@@ -93,6 +93,22 @@ class Recipes(unittest.TestCase):
         after = snapshot(SOURCE, skip_builds=True), snapshot(os.path.join(BUILD, "hostdir"), False)
         self.assertEqual(before, after, "a recipe wrote into the source tree or build/hostdir")
         self.assertEqual(sorted(os.listdir(self.root)), ["README.md", "build", "examples", "tools"])
+
+    def test_plt2dxf_recipe_imports_a_folder_tree(self):
+        [recipe] = [b for b in recipes("build/bin/plt2dxf") if "mktemp" in b[0]]  # not the synopsis
+        before = snapshot(SOURCE, skip_builds=True)
+        d, shown = self.run_recipe(recipe, "")
+        self.assertIn("example.plt -> ", shown)
+        for name in ("out/example.dxf", "out/example.png", "out/old/again.dxf", "out/old/again.png",
+                     "plots/old/again.png"):
+            self.assertTrue(os.path.exists(os.path.join(d, name)), name)
+        self.assertFalse(os.path.exists(os.path.join(d, "out", "README.dxf")))
+        self.assertFalse(os.path.exists(os.path.join(d, "plots", "old", "again.dxf")))
+        with open(os.path.join(d, "out", "example.png"), "rb") as f:
+            head = f.read(24)
+        self.assertLessEqual(int.from_bytes(head[16:20], "big"), 800)
+        self.assertLessEqual(int.from_bytes(head[20:24], "big"), 600)
+        self.assertEqual(before, snapshot(SOURCE, skip_builds=True), "a recipe wrote into the source tree")
 
 
 if __name__ == "__main__":

@@ -28,9 +28,9 @@ std::vector<std::string> children_of(pid_t pid)
     return out;
 }
 
-std::uintmax_t offset_in(const std::string& pid, dev_t dev, ino_t ino)
+std::optional<std::uintmax_t> offset_in(const std::string& pid, dev_t dev, ino_t ino)
 {
-    std::uintmax_t best = 0;
+    std::optional<std::uintmax_t> best;
     std::error_code ec;
     fs::path proc = fs::path("/proc") / pid;
     for (fs::directory_iterator it(proc / "fd", ec), end; !ec && it != end; it.increment(ec)) {
@@ -39,17 +39,18 @@ std::uintmax_t offset_in(const std::string& pid, dev_t dev, ino_t ino)
         std::ifstream info(proc / "fdinfo" / it->path().filename());
         std::string key;
         std::uintmax_t pos = 0;
-        if (info >> key >> pos && key == "pos:") best = std::max(best, pos);
+        if (info >> key >> pos && key == "pos:") best = std::max(best.value_or(0), pos);
     }
     return best;
 }
 
 }  // namespace
 
-std::uintmax_t read_offset(pid_t host, dev_t dev, ino_t ino)
+std::optional<std::uintmax_t> read_offset(pid_t host, dev_t dev, ino_t ino)
 {
-    std::uintmax_t best = 0;
-    for (const std::string& child : children_of(host)) best = std::max(best, offset_in(child, dev, ino));
+    std::optional<std::uintmax_t> best;
+    for (const std::string& child : children_of(host))
+        if (std::optional<std::uintmax_t> at = offset_in(child, dev, ino)) best = std::max(best.value_or(0), *at);
     return best;
 }
 

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "content.h"
 #include "deliver.h"
 #include "error_text.h"
 #include "file_offset.h"
@@ -47,6 +48,7 @@ constexpr char host_signal_msg[] = "the host was ended by signal ";
 constexpr char see_verbose[] = " (--verbose shows its messages)";
 constexpr char cannot_read_stdin[] = "cannot read standard input: ";
 constexpr char cannot_store_stdin[] = "cannot store it in ";
+constexpr char cannot_make_folder_msg[] = "cannot make the folder ";
 constexpr char no_work_folder_msg[] = "cannot make a working folder in ";
 constexpr char work_folder_failed_msg[] = "cannot prepare the working folder: ";
 constexpr char no_script_msg[] = "cannot write the import script in ";
@@ -202,7 +204,19 @@ std::optional<Installation> find_installation()
 
 RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) : job_(std::move(job))
 {
-    drawing_ = replacement_for(job_.dxf);
+    if (job_.make_folders) {
+        for (const std::string* out : {&job_.dxf, job_.preview ? &*job_.preview : nullptr}) {
+            if (!out || out->empty()) continue;
+            fs::path folder = fs::path(*out).parent_path();
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+            if (ec) {
+                start_error_ = cannot_make_folder_msg + folder.string() + ": " + ec.message();
+                return;
+            }
+        }
+    }
+    if (!job_.dxf.empty()) drawing_ = replacement_for(job_.dxf);
     if (drawing_ && drawing_->error()) {
         start_error_ = write_failure(job_.dxf, drawing_->error());
         return;
@@ -232,6 +246,8 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
         return;
     }
     if (job_.plot == standard_stream) start_error_ = read_standard_input();
+    if (start_error_.empty() && job_.plot == standard_stream && content_of(link.string()) != Content::plot)
+        start_error_ = not_a_plot_msg;
     if (!start_error_.empty()) return;
     struct stat st;
     if (stat(link.c_str(), &st) == 0) {
@@ -266,13 +282,20 @@ void RunningJob::start_host(const Installation& inst, const Options& opts)
 {
     std::vector<std::string> args = {inst.cadhost, "--cwd", work_, "--support", inst.host_dir, "--drive", inst.host_drive,
                                      "--script", work_ + "/import.scr", "--transcript", work_ + "/transcript.txt",
-                                     drawing_ ? "--save-into" : "--save",
-                                     drawing_ ? drawing_->temp_path() : (fs::path(work_) / drawing_name).string(),
                                      "--summary", work_ + "/summary.txt",
                                      "--app-timeout", exact_number(opts.hang_limit)};
+    if (!job_.dxf.empty()) {
+        args.push_back(drawing_ ? "--save-into" : "--save");
+        args.push_back(drawing_file());
+    }
     if (job_.preview) {
         args.push_back(preview_ ? "--preview-into" : "--preview");
-        args.push_back(preview_ ? preview_->temp_path() : preview_in(work_, *job_.preview));
+        args.push_back(preview_file());
+        const cadhost::preview::Style& style = opts.preview_style;
+        if (style.size)
+            args.push_back("--preview-size=" + std::to_string(style.size->first) + "x" + std::to_string(style.size->second));
+        if (style.black) args.push_back("--background=black");
+        if (style.monochrome) args.push_back("--monochrome");
     }
     pid_t parent = getpid();
     pid_ = fork();
@@ -304,9 +327,33 @@ RunningJob::~RunningJob()
     }
 }
 
-std::uintmax_t RunningJob::plot_read() const
+RunningJob::Stand RunningJob::stand()
 {
-    return pid_ > 0 && plot_ino_ ? read_offset(pid_, plot_dev_, plot_ino_) : 0;
+    if (pid_ <= 0 || !plot_ino_ || stand_.saving) return stand_;
+    std::optional<std::uintmax_t> at = read_offset(pid_, plot_dev_, plot_ino_);
+    if (at) {
+        plot_opened_ = true;
+        stand_.read = std::max(stand_.read, std::min(*at, job_.size));
+    }
+    // The host writes its outputs into the files it was given.
+    auto begun = [](const fs::path& output) {
+        std::error_code ec;
+        std::uintmax_t size = fs::file_size(output, ec);
+        return !ec && size > 0;
+    };
+    bool writing = (!job_.dxf.empty() && begun(drawing_file())) || (job_.preview && begun(preview_file()));
+    if ((plot_opened_ && !at) || writing) stand_ = {job_.size, true};
+    return stand_;
+}
+
+std::string RunningJob::drawing_file() const
+{
+    return drawing_ ? drawing_->temp_path() : (fs::path(work_) / drawing_name).string();
+}
+
+std::string RunningJob::preview_file() const
+{
+    return preview_ ? preview_->temp_path() : preview_in(work_, *job_.preview);
 }
 
 void RunningJob::stop()
@@ -356,9 +403,9 @@ JobResult RunningJob::finish(int wait_status)
             r.message = host_status_msg + std::to_string(WEXITSTATUS(wait_status)) + see_verbose;
         return r;
     }
-    r.message = drawing_ ? put_in_place(*drawing_, job_.dxf) : deliver((fs::path(work_) / drawing_name).string(), job_.dxf);
+    if (!job_.dxf.empty()) r.message = drawing_ ? put_in_place(*drawing_, job_.dxf) : deliver(drawing_file(), job_.dxf);
     if (r.message.empty() && job_.preview)
-        r.message = preview_ ? put_in_place(*preview_, *job_.preview) : deliver(preview_in(work_, *job_.preview), *job_.preview);
+        r.message = preview_ ? put_in_place(*preview_, *job_.preview) : deliver(preview_file(), *job_.preview);
     r.ok = r.message.empty();
     return r;
 }

@@ -48,9 +48,17 @@ public:
     // The host's process id; -1 when it could not be started (finish() says why).
     pid_t pid() const { return pid_; }
     const Job& job() const { return job_; }
-    // The plot's size, and how far the importer has read it so far.
+    // The plot's size.
     std::uintmax_t plot_size() const { return job_.size; }
-    std::uintmax_t plot_read() const;
+    // Where the import stands: how far the importer has read the plot (the
+    // furthest it has been, never less), and whether the host has begun to
+    // save, once the importer has let go of the plot or an output is being
+    // written.
+    struct Stand {
+        std::uintmax_t read = 0;
+        bool saving = false;
+    };
+    Stand stand();
     // Ends the host and its application at once: nothing of theirs is kept.
     void stop();
     // Reads what the host left once its process has ended with this status,
@@ -66,6 +74,10 @@ private:
     // Copies the plot from standard input into the job's folder; empty or why not.
     std::string read_standard_input();
     void start_host(const Installation& inst, const Options& opts);
+    // Where the host writes the drawing and the preview: the files beside
+    // the outputs, or in the job's folder for those copied there.
+    std::string drawing_file() const;
+    std::string preview_file() const;
 
     Job job_;
     std::string work_;
@@ -77,6 +89,8 @@ private:
     std::unique_ptr<host::FileReplacement> drawing_, preview_;
     dev_t plot_dev_ = 0;  // the file the importer reads, to find its descriptor
     ino_t plot_ino_ = 0;
+    Stand stand_;
+    bool plot_opened_ = false;
 };
 
 }  // namespace plt2dxf

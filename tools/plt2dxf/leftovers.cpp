@@ -78,10 +78,7 @@ std::string temp_folder()
     return dir && *dir ? dir : "/tmp";
 }
 
-std::string own_mark()
-{
-    return mark_start + std::to_string(getpid()) + "-";
-}
+std::string own_mark() { return mark_start + std::to_string(getpid()) + "-"; }
 
 std::string work_folder_template()
 {
@@ -92,7 +89,8 @@ std::string kept_name(const std::string& work)
 {
     std::filesystem::path p(work);
     std::string name = p.filename().string();
-    return (p.parent_path() / kept_start).string() + name.substr(name.size() - std::min(name.size(), mkdtemp_tail));
+    return (p.parent_path() / kept_start).string() +
+           name.substr(name.size() - std::min(name.size(), mkdtemp_tail));
 }
 
 void remove_leftovers(const std::string& folder)
@@ -111,8 +109,10 @@ void remove_leftovers(const std::string& folder)
                          : S_ISDIR(st.st_mode) && rest.size() == mkdtemp_tail;
         if (!ours || !owner_gone(pid, st.st_mtime)) continue;
         std::error_code ec;
-        if (file) unlinkat(dirfd(dir), e->d_name, 0);
-        else std::filesystem::remove_all(std::filesystem::path(folder.empty() ? "." : folder) / name, ec);
+        if (file)
+            unlinkat(dirfd(dir), e->d_name, 0);
+        else
+            std::filesystem::remove_all(std::filesystem::path(folder.empty() ? "." : folder) / name, ec);
     }
     closedir(dir);
 }

@@ -29,9 +29,10 @@ enum ExitCode { exit_ok = 0, exit_failed = 1, exit_usage = 2, exit_empty = 3, ex
 // How often the live line is drawn anew.
 constexpr int live_interval_ms = 200;
 constexpr char no_example_msg[] = "plt2dxf: no plot file named and the bundled example is missing\n";
-constexpr char failed_fmt[] = "[%zu/%zu] %s: FAILED: %s";
-constexpr char empty_fmt[] = "[%zu/%zu] %s: WARNING: no entity imported (%s)";
-constexpr char done_fmt[] = "[%zu/%zu] %s -> %s%s%s: %ld entities";
+constexpr char failed_fmt[] = "plt2dxf: [%zu/%zu] %s: FAILED: %s";
+constexpr char empty_fmt[] = "plt2dxf: [%zu/%zu] %s: WARNING: no entity imported (%s)";
+constexpr char done_fmt[] = "[%zu/%zu] %s -> %s: %ld entities";
+constexpr char outputs_separator[] = ", ";
 constexpr char kept_fmt[] = "    host folder kept: %s\n";
 constexpr char transcript_fmt[] = "plt2dxf: %s: the host's session:\n%s\n";
 constexpr char summary_fmt[] = "%zu file%s, %ld entities, %.2f s%s%s\n";
@@ -48,6 +49,14 @@ std::string format(const char* fmt, Args... args)
     std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
     std::snprintf(s.data(), s.size() + 1, fmt, args...);
     return s;
+}
+
+// The files a job writes, as its line names them.
+std::string outputs_of(const Job& j)
+{
+    std::string shown = j.dxf.empty() ? std::string() : shown_output(j.dxf);
+    if (j.preview) shown += (shown.empty() ? "" : outputs_separator) + *j.preview;
+    return shown;
 }
 
 struct Tally {
@@ -68,15 +77,14 @@ void record(Report& report, Tally& t, std::size_t files, const Job& j, const Job
         report.problem(format(failed_fmt, t.done, files, plot.c_str(), r.message.c_str()));
     } else if (r.entities == 0) {
         ++t.empty;
-        report.problem(format(empty_fmt, t.done, files, plot.c_str(), shown_output(j.dxf).c_str()));
+        report.problem(format(empty_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str()));
     } else {
-        report.file_line(format(done_fmt, t.done, files, plot.c_str(), shown_output(j.dxf).c_str(),
-                                j.preview ? ", " : "", j.preview ? shown_output(*j.preview).c_str() : "", r.entities));
+        report.file_line(format(done_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str(), r.entities));
     }
 }
 
 Progress progress_of(const Tally& t, std::size_t files, std::uintmax_t bytes_all, double seconds,
-                     const std::vector<std::unique_ptr<RunningJob>>& running)
+                     std::vector<std::unique_ptr<RunningJob>>& running)
 {
     Progress p;
     p.done = t.done;
@@ -86,11 +94,12 @@ Progress progress_of(const Tally& t, std::size_t files, std::uintmax_t bytes_all
     p.bytes_all = bytes_all;
     p.bytes_done = t.bytes_done;
     for (const auto& job : running) {
-        std::uintmax_t read = std::min(job->plot_read(), job->plot_size());
-        p.bytes_done += read;
+        RunningJob::Stand stand = job->stand();
+        p.bytes_done += stand.read;
         if (p.current.empty() && job->plot_size() > 0) {
             p.current = shown_name(job->job());
-            p.current_percent = static_cast<int>(read * 100 / job->plot_size());
+            p.current_percent = static_cast<int>(stand.read * 100 / job->plot_size());
+            p.current_saving = stand.saving;
         }
     }
     return p;
@@ -142,7 +151,7 @@ int run(int argc, char** argv)
     for (const std::string& folder : folders) remove_leftovers(folder);
 
     signals::install();
-    Report report(drawing_on_stdout(o));
+    Report report(drawing_on_stdout(o), o.quiet);
     auto started = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     std::vector<std::unique_ptr<RunningJob>> running;  // in the order they started
@@ -150,6 +159,7 @@ int run(int argc, char** argv)
     std::uintmax_t bytes_all = 0;
     for (const Job& j : jobs) bytes_all += j.size;
     Tally t;
+    RestEstimate rest;
     while (t.done < jobs.size() && !signals::stop_requested()) {
         while (next < jobs.size() && running.size() < static_cast<std::size_t>(o.jobs) && !signals::stop_requested()) {
             const Job& j = jobs[next++];
@@ -179,8 +189,10 @@ int run(int argc, char** argv)
             if (o.keep_work) report.note(format(kept_fmt, shown_path(job.keep()).c_str()));
             running.erase(it);
         }
-        if (t.done < jobs.size())
-            report.status(progress_text(progress_of(t, jobs.size(), bytes_all, elapsed(), running)));
+        if (t.done < jobs.size()) {
+            Progress p = progress_of(t, jobs.size(), bytes_all, elapsed(), running);
+            report.status(progress_text(p, rest.next(p)));
+        }
     }
     if (signals::stop_requested()) {
         stop_all(running);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <map>
 #include <tuple>
 
+#include "content.h"
 #include "file_replacement.h"
 #include "preview_format.h"
 
@@ -25,12 +27,13 @@ constexpr char is_a_directory[] = "is a directory";
 constexpr char permission_denied[] = "permission denied";
 constexpr char not_regular[] = "not a regular file (a pipe is read as -)";
 constexpr char cannot_write_in[] = "cannot write in ";
+constexpr char no_plot_in_folder[] = "no plot file in this folder";
 constexpr char cannot_write_msg[] = "plt2dxf: %s: cannot write there\n";
-constexpr char batch_dirs_msg[] = "plt2dxf: with several plots, -o and --preview name existing directories\n";
+constexpr char batch_dirs_msg[] = "plt2dxf: with several plots or a folder, -o and --preview name existing directories\n";
 constexpr char preview_format_msg[] = "plt2dxf: %s%s\n";  // the host's own text after the name
-constexpr char written_twice_msg[] = "plt2dxf: %s and %s would both be written to %s\n";
-constexpr char drawing_is_preview_msg[] = "plt2dxf: %s would hold both the drawing and the preview of %s\n";
-constexpr char replaces_input_msg[] = "plt2dxf: %s is the plot %s: it would be replaced\n";
+constexpr char written_twice_fmt[] = "%s and %s would both be written to %s";
+constexpr char drawing_is_preview_fmt[] = "%s would hold both the drawing and the preview of %s";
+constexpr char replaces_input_fmt[] = "%s is the plot %s: it would be replaced";
 constexpr char stdout_name[] = "standard output";
 constexpr char cannot_examine_msg[] = "plt2dxf: %s: cannot examine it: %s\n";
 
@@ -67,10 +70,15 @@ std::optional<FileKey> key_of_output(const std::string& path)
     // one place are one output.
     std::string target = path;
     if (host::follow_links(target) != 0) target = path;
+    // A file in folders still to be made is keyed by the nearest one that
+    // exists and the names below it.
     fs::path p(target);
-    fs::path dir = p.parent_path().empty() ? "." : p.parent_path();
-    if (stat(dir.c_str(), &st) != 0) return std::nullopt;
-    return FileKey{st.st_dev, st.st_ino, p.filename().string()};
+    fs::path below = p.filename();
+    for (fs::path dir = p.parent_path();; dir = dir.parent_path()) {
+        if (stat(dir.empty() ? "." : dir.c_str(), &st) == 0) return FileKey{st.st_dev, st.st_ino, below.string()};
+        if (dir.empty() || dir == dir.parent_path()) return std::nullopt;
+        below = dir.filename() / below;
+    }
 }
 
 // Why a plot cannot be imported, or empty; its key and size when it exists.
@@ -101,6 +109,69 @@ bool is_folder(const std::string& path, std::string& why)
     if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     if (errno != ENOENT && errno != ENOTDIR) why = std::strerror(errno);
     return false;
+}
+
+// A plot to plan: a file named on the command line or found in a folder
+// named there, or a folder that gave none and why.
+struct Found {
+    std::string plot;
+    fs::path inside;  // the plot's folder below the named folder
+    std::string refused;
+    std::optional<Content> content;  // when already read
+};
+
+template <typename... Strings>
+std::string text_of(const char* fmt, const Strings&... texts)
+{
+    int n = std::snprintf(nullptr, 0, fmt, texts.c_str()...);
+    std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    std::snprintf(s.data(), s.size() + 1, fmt, texts.c_str()...);
+    return s;
+}
+
+// The regular files below dir (its subfolders' too when recursive), in the
+// order of their names; files that plt2dxf writes are passed over, links to
+// folders are not followed.
+void walk(const fs::path& dir, const fs::path& inside, bool recursive, std::vector<Found>& found)
+{
+    std::error_code ec;
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    if (ec) {
+        found.push_back({dir.string(), inside, ec.value() == EACCES ? permission_denied : ec.message(), {}});
+        return;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    for (const fs::directory_entry& e : entries) {
+        std::error_code kind;
+        if (!e.is_symlink(kind) && e.is_directory(kind)) {
+            if (recursive) walk(e.path(), inside / e.path().filename(), recursive, found);
+            continue;
+        }
+        if (!e.is_regular_file(kind)) continue;
+        Content content = content_of(e.path().string());
+        if (content != Content::own_output) found.push_back({e.path().string(), inside, {}, content});
+    }
+}
+
+// The plots the command line names, folders opened.
+std::vector<Found> find_plots(const Options& o, bool& folder_named)
+{
+    std::vector<Found> found;
+    folder_named = false;
+    for (const std::string& plot : o.plots) {
+        std::error_code ec;
+        if (plot == standard_stream || !fs::is_directory(plot, ec)) {
+            found.push_back({plot, {}, {}, {}});
+            continue;
+        }
+        folder_named = true;
+        std::size_t before = found.size();
+        walk(plot, {}, o.recursive, found);
+        if (found.size() == before) found.push_back({plot, {}, no_plot_in_folder, {}});
+    }
+    return found;
 }
 
 bool writable_dir(const fs::path& dir)
@@ -167,7 +238,9 @@ std::string shown_name(const Job& job)
 
 std::optional<std::vector<Job>> plan_jobs(const Options& o)
 {
-    bool batch = o.plots.size() > 1;
+    bool folder_named = false;
+    std::vector<Found> found = find_plots(o, folder_named);
+    bool batch = o.plots.size() > 1 || folder_named;
     bool output_folder = false, preview_folder = false;
     for (auto [given, folder] : {std::pair{&o.output, &output_folder}, std::pair{&o.preview, &preview_folder}}) {
         if (!*given || **given == standard_stream) continue;
@@ -187,27 +260,35 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
     }
     std::vector<Job> jobs;
     std::map<FileKey, std::size_t> plots;  // every plot that exists, by its job
-    for (const std::string& plot : o.plots) {
+    for (const Found& f : found) {
         Job j;
-        j.plot = plot;
+        j.plot = f.plot;
         std::optional<FileKey> key;
-        j.refused = check_plot(plot, key, j.size);
+        j.refused = f.refused.empty() ? check_plot(f.plot, key, j.size) : f.refused;
+        if (j.refused.empty() && f.plot != standard_stream && (f.content ? *f.content : content_of(f.plot)) != Content::plot)
+            j.refused = not_a_plot_msg;
         if (key) plots.emplace(*key, jobs.size());
-        fs::path stem = fs::path(plot).stem();
-        fs::path beside = fs::path(plot).parent_path();
+        fs::path stem = fs::path(f.plot).stem();
+        fs::path beside = fs::path(f.plot).parent_path();
+        // A folder's plots land in the same tree below -o's and --preview's folders.
         auto place = [&](const std::optional<std::string>& given, bool folder, const char* ext) {
             if (!given) return (beside / stem).string() + ext;
-            if (folder) return (fs::path(*given) / stem).string() + ext;
+            if (folder) return (fs::path(*given) / f.inside / stem).string() + ext;
             return *given;
         };
-        j.dxf = place(o.output, output_folder, ".dxf");
-        if (o.preview) j.preview = place(o.preview, preview_folder, ".png");
+        j.make_folders = !f.inside.empty() && (o.output || o.preview);
+        if (!o.preview_only) j.dxf = place(o.output, output_folder, ".dxf");
+        if (o.preview || o.preview_only) j.preview = place(o.preview, preview_folder, ".png");
         for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr}) {
-            if (!out || *out == standard_stream || !j.refused.empty()) continue;
+            if (!out || out->empty() || *out == standard_stream || !j.refused.empty()) continue;
+            std::error_code ec;
+            if (j.make_folders && !fs::exists(fs::path(*out).parent_path(), ec)) continue;  // made when the job starts
             std::string why = unwritable(*out);
             if (why.empty()) continue;
+            // A folder named by -o or --preview is a usage error; one of its
+            // subfolders that mirrors a plot's is that plot's failure.
             bool given = (out == &j.dxf ? o.output : o.preview).has_value();
-            if (given) {
+            if (given && !j.make_folders) {
                 std::fprintf(stderr, cannot_write_msg, shown_path(*out).c_str());
                 return std::nullopt;
             }
@@ -215,30 +296,36 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
         }
         jobs.push_back(j);
     }
-    // Refused before any import: a second write would destroy the first one's
-    // result, a write over a plot the plot itself.
-    std::map<FileKey, std::size_t> outputs;  // by the job that writes it
+    // Refused before any import, only the plots concerned: a second write
+    // would destroy the first one's result, a write over a plot the plot itself.
+    std::map<FileKey, std::size_t> outputs;  // by the first job that writes it
+    std::vector<std::string> collided(jobs.size());
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         const Job& j = jobs[i];
         if (!j.refused.empty()) continue;
         for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr}) {
-            if (!out) continue;
+            if (!out || out->empty()) continue;
             std::optional<FileKey> key = key_of_output(*out);
             if (!key) continue;
+            std::string& why = collided[i];
             if (auto p = plots.find(*key); p != plots.end()) {
-                std::fprintf(stderr, replaces_input_msg, shown_output(*out).c_str(),
-                             shown_name(jobs[p->second]).c_str());
-                return std::nullopt;
+                if (why.empty()) why = text_of(replaces_input_fmt, shown_output(*out), shown_name(jobs[p->second]));
+                continue;
             }
             auto [at, fresh] = outputs.emplace(*key, i);
-            if (!fresh && at->second == i)
-                std::fprintf(stderr, drawing_is_preview_msg, shown_output(*out).c_str(), shown_name(j).c_str());
-            else if (!fresh)
-                std::fprintf(stderr, written_twice_msg, shown_name(jobs[at->second]).c_str(), shown_name(j).c_str(),
-                             shown_output(*out).c_str());
-            if (!fresh) return std::nullopt;
+            if (fresh) continue;
+            std::size_t first = at->second;
+            if (first == i) {
+                if (why.empty()) why = text_of(drawing_is_preview_fmt, shown_output(*out), shown_name(j));
+                continue;
+            }
+            std::string both = text_of(written_twice_fmt, shown_name(jobs[first]), shown_name(j), shown_output(*out));
+            if (why.empty()) why = both;
+            if (collided[first].empty()) collided[first] = both;
         }
     }
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        if (!collided[i].empty()) jobs[i].refused = collided[i];
     return jobs;
 }
 

@@ -16,10 +16,11 @@ inline constexpr char cannot_write[] = "cannot write ";
 
 struct Job {
     std::string plot;  // as the user gave it, or "-"
-    std::string dxf;   // where the drawing goes, or "-"
+    std::string dxf;   // where the drawing goes, or "-"; empty for --preview-only
     std::optional<std::string> preview;
     std::string refused;      // why the plot cannot be imported; empty when it can
     std::uintmax_t size = 0;  // of the plot, when known
+    bool make_folders = false;  // the outputs' folders mirror a plot folder's and are made when it starts
 };
 
 // True when the drawing goes to standard output: "-", or a name of it such
@@ -33,10 +34,12 @@ std::string shown_path(const std::string& path);
 std::string shown_name(const Job& job);
 std::string shown_output(const std::string& path);
 
-// The jobs for the options; nullopt after a usage error on stderr (outputs
-// that cannot be written where -o or --preview say, two outputs in one file,
-// an output that is one of the plots). A plot that cannot be read is a job
-// with its reason in `refused`, so that the others still run.
+// The jobs for the options, a folder's plot files among them (its
+// subfolders' too with -r), in the order of their names; nullopt after a
+// usage error on stderr (outputs that cannot be written where -o or
+// --preview say). A plot that cannot be read, a file that holds no plot, and
+// plots whose outputs would land in one file or on a plot are jobs with
+// their reason in `refused`, so that the others still run.
 std::optional<std::vector<Job>> plan_jobs(const Options& o);
 
 }  // namespace plt2dxf

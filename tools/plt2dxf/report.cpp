@@ -12,6 +12,7 @@ constexpr char erase_line[] = "\r\033[K";
 constexpr char files_fmt[] = "%zu/%zu files, %ld entities, %s";
 constexpr char left_fmt[] = ", about %s left";
 constexpr char current_fmt[] = "; %s %d%%";
+constexpr char saving_fmt[] = "; %s saving";
 constexpr std::size_t default_width = 80;
 
 std::string clock_text(double seconds)
@@ -44,11 +45,8 @@ std::string fitted(const std::string& text, std::size_t width)
 
 }  // namespace
 
-std::string progress_text(const Progress& p)
+std::optional<double> RestEstimate::next(const Progress& p)
 {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, files_fmt, p.done, p.files, p.entities, clock_text(p.seconds).c_str());
-    std::string s = buf;
     // The rest at the pace so far, by bytes read and by files done, whichever
     // is longer (many small plots cost more than their bytes say); none in the
     // first second, when the pace means little.
@@ -57,19 +55,38 @@ std::string progress_text(const Progress& p)
         rest = p.seconds * static_cast<double>(p.bytes_all - p.bytes_done) / static_cast<double>(p.bytes_done);
     if (p.seconds >= 1 && p.done > 0 && p.done < p.files)
         rest = std::max(rest, p.seconds * static_cast<double>(p.files - p.done) / static_cast<double>(p.done));
-    if (rest >= 0) {
-        std::snprintf(buf, sizeof buf, left_fmt, clock_text(rest).c_str());
+    double passed = p.seconds - last_at_;
+    if (last_) {
+        // without a pace (the last plot read, being saved) the last estimate runs down
+        rest = rest < 0 ? std::max(0.0, *last_ - passed) : std::min(rest, *last_ + passed);
+    }
+    if (rest < 0) return std::nullopt;
+    last_ = rest;
+    last_at_ = p.seconds;
+    return rest;
+}
+
+std::string progress_text(const Progress& p, std::optional<double> rest)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, files_fmt, p.done, p.files, p.entities, clock_text(p.seconds).c_str());
+    std::string s = buf;
+    if (rest) {
+        std::snprintf(buf, sizeof buf, left_fmt, clock_text(*rest).c_str());
         s += buf;
     }
-    if (!p.current.empty() && p.current_percent) {
+    if (!p.current.empty() && p.current_saving) {
+        std::snprintf(buf, sizeof buf, saving_fmt, p.current.c_str());
+        s += buf;
+    } else if (!p.current.empty() && p.current_percent) {
         std::snprintf(buf, sizeof buf, current_fmt, p.current.c_str(), *p.current_percent);
         s += buf;
     }
     return s;
 }
 
-Report::Report(bool drawing_on_stdout)
-    : out_(drawing_on_stdout ? stderr : stdout), live_(isatty(fileno(out_)) == 1)
+Report::Report(bool drawing_on_stdout, bool quiet)
+    : out_(drawing_on_stdout ? stderr : stdout), quiet_(quiet), live_(!quiet && isatty(fileno(out_)) == 1)
 {
 }
 
@@ -88,7 +105,8 @@ void Report::clear_status()
 
 void Report::file_line(const std::string& line)
 {
-    if (live_) return;
+    if (quiet_) return;
+    clear_status();  // on a terminal the line goes above the live one, drawn again next
     std::fprintf(out_, "%s\n", line.c_str());
     std::fflush(out_);
 }
@@ -102,6 +120,7 @@ void Report::problem(const std::string& line)
 
 void Report::note(const std::string& text)
 {
+    if (quiet_) return;
     clear_status();
     std::fputs(text.c_str(), out_);
     std::fflush(out_);

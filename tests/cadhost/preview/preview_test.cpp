@@ -27,6 +27,15 @@ std::string head_of(const std::string& path, std::size_t n)
     return s;
 }
 
+// The width and height of a PNG.
+std::pair<int, int> size_of(const std::string& png)
+{
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    std::pair<int, int> size{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+    cairo_surface_destroy(s);
+    return size;
+}
+
 // The colour of the pixel at (x, y) of a PNG, as 0xRRGGBB.
 unsigned pixel(const std::string& png, int x, int y)
 {
@@ -65,6 +74,75 @@ TEST(DxfPreview, AciTableFollowsTheColourRule)
     }
     auto seven = preview::drawn_colour(7);
     EXPECT_EQ(seven.r + seven.g + seven.b, 0);  // black on the white page
+}
+
+TEST(DxfPreview, EveryColourStandsOutFromEitherPage)
+{
+    const preview::Rgb white{255, 255, 255}, black{0, 0, 0};
+    for (bool black_page : {false, true}) {
+        preview::Rgb page = black_page ? black : white;
+        for (int i = 1; i <= 255; ++i) {
+            preview::Rgb drawn = preview::drawn_colour(i, black_page), own = preview::aci_colour(i);
+            EXPECT_GE(preview::contrast(drawn, page), preview::min_contrast) << i << " on " << (black_page ? "black" : "white");
+            bool same = drawn.r == own.r && drawn.g == own.g && drawn.b == own.b;
+            // a colour that stands out already keeps its own value
+            if (i != preview::white_index && preview::contrast(own, page) >= preview::min_contrast) {
+                EXPECT_TRUE(same) << i;
+            }
+        }
+    }
+    // yellow darkened on white and blue lightened on black, each keeping its hue
+    preview::Rgb yellow = preview::drawn_colour(2), blue = preview::drawn_colour(5, true);
+    EXPECT_EQ(yellow.r, yellow.g);
+    EXPECT_LT(yellow.r, 255);
+    EXPECT_EQ(yellow.b, 0);
+    EXPECT_EQ(blue.b, 255);
+    EXPECT_GT(blue.r, 0);
+    EXPECT_EQ(blue.r, blue.g);
+    auto seven = preview::drawn_colour(7, true);
+    EXPECT_EQ(seven.r + seven.g + seven.b, 3 * 255);  // white on the black page
+}
+
+TEST(DxfPreview, ReadsSizesAndBackgrounds)
+{
+    EXPECT_EQ(preview::parse_size("800x600"), std::pair(800, 600));
+    EXPECT_EQ(preview::parse_size("1X8192"), std::pair(1, 8192));
+    for (const char* bad : {"0x5", "8193x1", "x5", "5x", "5x5x", "-1x5", "5", "5x+5", "800x600 ", ""})
+        EXPECT_FALSE(preview::parse_size(bad)) << bad;
+    EXPECT_EQ(preview::parse_background("black"), true);
+    EXPECT_EQ(preview::parse_background("white"), false);
+    EXPECT_FALSE(preview::parse_background("Black"));
+}
+
+TEST(DxfPreview, StyledPictureFitsItsBox)
+{
+    // A red disc on layer colour 1 and a white one (7) beside it: the drawing twice as wide as high.
+    Drawing d;
+    auto red = d.make_layer("RED");
+    d.set_colour(red, 1);
+    d.set_current_layer(red);
+    d.add_polyline({{{-1, 0, 2, 2, 1}, {1, 0, 2, 2, 1}}, true});
+    d.set_current_layer(d.make_layer("W"));
+    d.add_polyline({{{3, 0, 2, 2, 1}, {5, 0, 2, 2, 1}}, true});
+    std::string png = out_dir + "/styled.png";
+    struct Case {
+        preview::Style style;
+        std::pair<int, int> size;
+        unsigned page, left, right;
+    };
+    const Case cases[] = {
+        {{std::pair(400, 400), true, false}, {400, 220}, 0x000000, 0xFF0000, 0xFFFFFF},
+        {{std::pair(1000, 100), false, true}, {190, 100}, 0xFFFFFF, 0x000000, 0x000000},
+        {{std::nullopt, true, true}, {1600, 880}, 0x000000, 0xFFFFFF, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        preview::write(d, png, c.style);
+        auto [w, h] = size_of(png);
+        EXPECT_EQ(std::pair(w, h), c.size);
+        EXPECT_EQ(pixel(png, 1, 1), c.page);
+        EXPECT_EQ(pixel(png, w / 4, h / 2), c.left);  // the discs' centres
+        EXPECT_EQ(pixel(png, w * 3 / 4, h / 2), c.right);
+    }
 }
 
 TEST(DxfPreview, WritesEachFormat)

@@ -237,12 +237,29 @@ class Scripts(unittest.TestCase):
             (["--drive"], "cadhost: option --drive needs a value"),
             (["--dxf-version", "R14"], "cadhost: --dxf-version is R12 or R2000, not R14"),
             (["stray"], "cadhost: unknown argument stray"),
+            (["--dxf=R14"], "cadhost: --dxf-version is R12 or R2000, not R14"),
+            (["--pre", "x.png"], "cadhost: ambiguous option --pre (--preview, --preview-into, --preview-size)"),
+            (["--help=yes"], "cadhost: option --help takes no value"),
+            (["-hx"], "cadhost: unknown option -x"),
+            (["--bogus=1"], "cadhost: unknown option --bogus"),
         ]
         for args, first in cases:
             done = subprocess.run([CADHOST] + args, cwd=self.tmp.name, stdin=subprocess.DEVNULL,
                                   capture_output=True, text=True, timeout=TIMEOUT)
             self.assertEqual(done.returncode, 2, args)
             self.assertEqual(done.stderr.splitlines()[0], first, args)
+
+    def test_gnu_option_forms(self):
+        # values after '=', abbreviations, and '--' ending the options
+        script = os.path.join(self.tmp.name, "s.scr")
+        with open(script, "w") as f:
+            f.write("SETVAR\nOSMODE\n7\n")
+        dump = os.path.join(self.tmp.name, "d.json")
+        done = subprocess.run([CADHOST, "--scr=" + script, "--dum", dump, "--set=CMDECHO=0", "--"],
+                              cwd=self.tmp.name, capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(os.path.exists(dump))
+        self.assertIn("Enter new value", done.stdout)
 
     def test_a_signal_cuts_a_piped_script_short(self):
         for sig in (signal.SIGINT, signal.SIGTERM):

@@ -99,7 +99,8 @@ class Faults(unittest.TestCase):
         self.assertIn("2 files, 1 entities, ", r.stdout)
         # stopped while the second is read: the failed first one is not done
         zeros = os.path.join(self.root, "zeros.plt")
-        open(zeros, "wb").close()
+        with open(zeros, "wb") as f:  # IN, then zeros: the importer reads for a while
+            f.write(b"IN;")
         os.truncate(zeros, 400 << 20)
         front = subprocess.Popen([PLT2DXF, os.path.join(self.root, "missing.plt"), zeros], stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=self.tmp))
@@ -138,7 +139,7 @@ class Faults(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(self.root)), ["a.dxf", "a.plt", "a.png", "tmp"])
             else:
                 self.assertEqual(r.returncode, 1, (mb, r.stderr))
-                self.assertRegex(r.stderr, r"^(\[1/1\] a\.plt: FAILED: out of memory\n.*|plt2dxf: out of memory\n)$", mb)
+                self.assertRegex(r.stderr, r"^plt2dxf: (\[1/1\] a\.plt: FAILED: )?out of memory\n$", mb)
                 self.assertEqual(sorted(os.listdir(self.root)), ["a.plt", "tmp"], mb)
             self.assertEqual(os.listdir(self.tmp), [], mb)
 
@@ -153,7 +154,7 @@ class Faults(unittest.TestCase):
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertEqual(r.stdout.splitlines()[:2], ["[1/3] back\\\\slash/b.plt -> back\\\\slash/b.dxf: 1 entities",
                                                      "[2/3] n\\nc\\re\\033.plt -> n\\nc\\re\\033.dxf: 1 entities"])
-        self.assertEqual(r.stderr, "[3/3] gone\\n.plt: FAILED: no such file\n")
+        self.assertEqual(r.stderr, "plt2dxf: [3/3] gone\\n.plt: FAILED: no such file\n")
         for name in ("back\\slash/b.dxf", "n\nc\re\x1b.dxf"):
             self.assertTrue(os.path.getsize(os.path.join(self.root, name)) > 0, name)
 
@@ -167,7 +168,8 @@ class Faults(unittest.TestCase):
             plots = []
             for i in range(4):  # read for long
                 plots.append(os.path.join(self.root, "z%d%d.plt" % (k, i)))
-                open(plots[-1], "wb").close()
+                with open(plots[-1], "wb") as f:
+                    f.write(b"IN;")
                 os.truncate(plots[-1], 400 << 20)
             fronts.append(subprocess.Popen([PLT2DXF, "-j", "4", "-o", outs[-1], "--preview", outs[-1], *plots],
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,

@@ -8,6 +8,7 @@ a batch, the progress line on a terminal, and no stray files.
 import json
 import os
 import pty
+import re
 import resource
 import select
 import signal
@@ -133,7 +134,15 @@ class Plt2dxf(unittest.TestCase):
                            (["-o", "-", plot, plot], "-o - writes one drawing only"),
                            (["-o", "x.dxf", "-", "-"], "standard input (-) can be read once only"),
                            (["-"], "standard input (-) is read alone, with -o"),
-                           (["-o", self.dir.name, "-", plot], "standard input (-) is read alone")]:
+                           (["-o", self.dir.name, "-", plot], "standard input (-) is read alone"),
+                           (["--freehand", "101", plot], "from 0 to 100"), (["--freehand=-1", plot], "from 0 to 100"),
+                           (["--pre", "a.png", plot], "ambiguous option --pre (--preview, --preview-only"),
+                           (["-qx", plot], "unknown option -x"), (["--keep=1", plot], "--keep takes no value"),
+                           (["--preview-only", "-o", "a.dxf", plot], "--preview-only writes no drawing"),
+                           (["--monochrome", plot], "need --preview or --preview-only"),
+                           (["--preview-size", "0x10", "--preview", "a.png", plot], "each from 1 to 8192, not 0x10"),
+                           (["--preview-size=9000x10", "--preview", "a.png", plot], "not 9000x10"),
+                           (["--background", "grey", "--preview", "a.png", plot], "white or black, not grey")]:
             r = run(*args, tmp=self.tmp)
             self.assertEqual(r.returncode, 2, args)
             self.assertIn(text, r.stderr, args)
@@ -173,9 +182,18 @@ class Plt2dxf(unittest.TestCase):
                             "would both be written to out/a.dxf")]:
             r = subprocess.run([PLT2DXF, *args], capture_output=True, text=True, cwd=self.dir.name,
                                env=dict(os.environ, TMPDIR=self.tmp))
-            self.assertEqual(r.returncode, 2, args)
+            self.assertEqual(r.returncode, 1, args)
             self.assertIn(text, r.stderr, args)
             self.assertEqual(snapshot(self.dir.name), before, args)
+        # only the colliding plots are refused, each named; the others are imported
+        r = subprocess.run([PLT2DXF, "a.plt", "a.hpgl", "v.plt", "w.dxf"], capture_output=True, text=True,
+                           cwd=self.dir.name, env=dict(os.environ, TMPDIR=self.tmp))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stderr.splitlines(), [
+            "plt2dxf: [1/4] a.plt: FAILED: a.plt and a.hpgl would both be written to a.dxf",
+            "plt2dxf: [2/4] a.hpgl: FAILED: a.plt and a.hpgl would both be written to a.dxf",
+            "plt2dxf: [4/4] w.dxf: FAILED: w.dxf is the plot w.dxf: it would be replaced"])
+        self.assertEqual(summary(os.path.join(self.dir.name, "v.dxf"))["entities_by_type"], {"LINE": 1})
 
     def test_bad_inputs_do_not_stop_the_batch(self):
         good = self.plot("good.plt", b"PA0,0;PD400,0;")
@@ -188,7 +206,11 @@ class Plt2dxf(unittest.TestCase):
         old = self.plot("broken.dxf", b"an older drawing")
         os.chmod(old, 0o640)
         plots = [missing, folder, broken, good]
-        cases = [(missing, "no such file"), (folder, "is a directory"), (broken, "Keine HPGL/HPGL II - Datei !")]
+        readme = self.plot("README", b"# Plots\n\nIN;SP1; begins a plot.\n")
+        noise = self.plot("noise.plt", bytes(range(256)) * 4)
+        plots += [readme, noise]
+        cases = [(missing, "no such file"), (folder, "no plot file in this folder"),
+                 (broken, "Keine HPGL/HPGL II - Datei !"), (readme, "not a plot file"), (noise, "not a plot file")]
         if os.geteuid() != 0:  # root reads any file
             locked = self.plot("locked.plt", b"PA0,0;PD400,0;")
             os.chmod(locked, 0)
@@ -198,17 +220,21 @@ class Plt2dxf(unittest.TestCase):
         self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
         self.assertEqual(summary(os.path.join(self.dir.name, "good.dxf"))["entities_by_type"], {"LINE": 1})
         for plot, text in cases:
-            self.assertRegex(r.stderr, r"(?m)^\[\d/\d\] %s: FAILED: %s$" % (plot.replace("\\", "\\\\"), text), plot)
+            self.assertRegex(r.stderr, r"(?m)^plt2dxf: \[\d/\d\] %s: FAILED: %s$" % (plot.replace("\\", "\\\\"), text), plot)
         self.assertEqual(len(r.stderr.splitlines()), len(cases), "one line per failure: " + r.stderr)
         self.assertIn("good.plt -> ", r.stdout)
         self.assertNotIn("FAILED", r.stdout)
         self.assertIn("%d files, 1 entities" % len(plots), r.stdout)
         self.assertFalse(os.path.exists(os.path.join(self.dir.name, "missing.dxf")))
+        self.assertFalse(os.path.exists(os.path.join(self.dir.name, "noise.dxf")))
         with open(old, "rb") as f:
             self.assertEqual(f.read(), b"an older drawing")
         self.assertEqual(os.stat(old).st_mode & 0o777, 0o640)
         self.assertEqual([n for n in os.listdir(self.dir.name) if n.startswith(".")], [], "a drawing's file left")
         self.assertEqual(os.listdir(self.tmp), [], "working folders left behind")
+        # quiet: the same failures, nothing else
+        q = run("-q", *plots, tmp=self.tmp)
+        self.assertEqual((q.returncode, q.stdout, q.stderr), (1, "", r.stderr))
 
     def test_failed_save_names_the_output_and_keeps_the_old_file(self):
         # the host may write at most 6 MiB (its channel to the importer is a
@@ -305,6 +331,14 @@ class Plt2dxf(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Einfuegepunkt : 0.1,1e+300\n", r.stderr)
         self.assertEqual(summary(dxf)["extents"], [[0.1, 1e300], [10.1, 1e300]])
+        # the GNU forms: a bundle with a value, -oFILE, '=' after an abbreviation,
+        # and '--' before a plot whose name begins with '-'
+        dashed = self.plot("-dashed.plt", b"SP1;PA0,0;PD400,0;")
+        r = subprocess.run([PLT2DXF, "-qj2", "-o" + dxf, "--free=0", "--min=1", "--", "-dashed.plt"],
+                           capture_output=True, text=True, cwd=self.dir.name, env=dict(os.environ, TMPDIR=self.tmp))
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, "", ""))
+        self.assertEqual(summary(dxf)["entities_by_type"], {"LINE": 2})
+        self.assertTrue(os.path.exists(dashed))
 
     def test_true_scale_maps_user_units(self):
         # a user unit of 80 x 40 plotter units with the option, a plotter unit without
@@ -334,7 +368,7 @@ class Plt2dxf(unittest.TestCase):
 
     def test_lost_importer_is_a_failed_import(self):
         # a plot of zeros keeps the importer reading without a call for a while
-        plot = self.plot("zeros.plt", b"")
+        plot = self.plot("zeros.plt", b"IN;")
         os.truncate(plot, 400 * 1024 * 1024)
         for args, lose, text in [([], signal.SIGKILL, "Application tarvok ended unexpectedly"),
                                  (["--hang-limit", "0.3"], None, "Application tarvok does not respond and was stopped")]:
@@ -361,7 +395,7 @@ class Plt2dxf(unittest.TestCase):
     def test_stop_on_a_batch(self):
         # the first plot is done when the stop comes, the second is being read
         good = self.plot("good.plt", b"PA0,0;PD400,0;")
-        zeros = self.plot("zeros.plt", b"")
+        zeros = self.plot("zeros.plt", b"IN;")
         os.truncate(zeros, 400 * 1024 * 1024)
         for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             for name in ("good.dxf", "zeros.dxf"):
@@ -384,7 +418,7 @@ class Plt2dxf(unittest.TestCase):
                                        for p in below), "hosts or importers still run")
 
     def test_host_inherits_only_its_standard_streams(self):
-        zeros = self.plot("zeros.plt", b"")
+        zeros = self.plot("zeros.plt", b"IN;")
         os.truncate(zeros, 400 * 1024 * 1024)
         front = subprocess.Popen([PLT2DXF, zeros], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                  text=True, env=dict(os.environ, TMPDIR=self.tmp))
@@ -407,7 +441,7 @@ class Plt2dxf(unittest.TestCase):
     def test_ctrl_c_typed_at_the_terminal(self):
         # the terminal sends SIGINT to the foreground group: plt2dxf alone, which
         # then stops its hosts
-        zeros = self.plot("zeros.plt", b"")
+        zeros = self.plot("zeros.plt", b"IN;")
         os.truncate(zeros, 400 * 1024 * 1024)
         pid, fd = pty.fork()
         if pid == 0:
@@ -425,20 +459,106 @@ class Plt2dxf(unittest.TestCase):
 
     def test_progress_line_on_a_terminal(self):
         good = self.plot("good.plt", b"PA0,0;PD400,0;")
-        zeros = self.plot("zeros.plt", b"")
-        os.truncate(zeros, 100 * 1024 * 1024)  # read for a second or so: some live lines
+        # 16,000 lines, then zeros read for a second or so (some live lines),
+        # then the preview of the lines, drawn for a second or so while the host saves
+        lines = self.plot("lines.plt", b"IN;PA0,0;" + b"".join(b"PD%d,0;PU0,%d;" % (i, i) for i in range(16000)))
+        os.truncate(lines, 100 * 1024 * 1024)
+        out = os.path.join(self.dir.name, "out")
+        os.mkdir(out)
         pid, fd = pty.fork()
         if pid == 0:
             os.environ["TMPDIR"] = self.tmp
-            os.execv(PLT2DXF, [PLT2DXF, good, zeros])
+            os.execv(PLT2DXF, [PLT2DXF, "-o", out, "--preview", out, good, lines])
         shown = read_terminal(fd)
         os.waitpid(pid, 0)
         text = shown.decode("utf-8", "replace")
         self.assertRegex(text, r"\r\x1b\[K1/2 files, 1 entities, \d+:\d\d")  # minutes:seconds, however slow the machine
-        self.assertRegex(text, r"zeros\.plt \d+%")
-        self.assertNotIn("good.plt -> ", text, "a scroll of lines on a terminal")
-        self.assertRegex(text, r"(\r\x1b\[K|\n)2 files, 1 entities, [\d.]+ s")  # the summary replaces the live line
+        # the finished plot's line stands above the live line, which goes on below it
+        self.assertRegex(text, r"\[1/2\] \S*good\.plt -> \S*good\.dxf, \S*good\.png: 1 entities\r\n\r\x1b\[K1/2 files")
+        # the share read only grows, and the save is a phase of its own
+        stands = re.findall(r"lines\.plt (\d+%|saving)", text)
+        read = [int(x[:-1]) for x in stands if x != "saving"]
+        self.assertTrue(read, text)
+        self.assertEqual(read, sorted(read), "the share read fell back")
+        self.assertIn("saving", stands, text)
+        self.assertNotIn("%", "".join(stands[stands.index("saving"):]), "a share read after the save began")
+        self.assertRegex(text, r"(\r\x1b\[K|\n)2 files, 16001 entities, [\d.]+ s")  # the summary replaces the live line
         self.assertEqual(os.listdir(self.tmp), [])
+
+    def test_folders_by_content_mirrored(self):
+        # plots known by content whatever their names, the rest reported; an
+        # ELF binary, JSON and random bytes among them
+        line = b"IN;SP1;PA0,0;PD400,0;"
+        for name, data in [("plots/a.plt", line), ("plots/README.md", b"# Plots\n"), ("plots/sub/b.HPGL", line),
+                           ("plots/sub/no extension", b"\x03IN;PA0,0;PD0,400;"), ("plots/sub/x.json", b'{"a": 1}'),
+                           ("plots/sub/deep/c.pcl", b"\x1bE\x1b%0BIN;PA0,0;PD0,400;"),
+                           ("plots/sub/deep/noise", os.urandom(4096))]:
+            os.makedirs(os.path.dirname(os.path.join(self.dir.name, name)), exist_ok=True)
+            self.plot(name, data)
+        with open("/bin/true", "rb") as f:
+            self.plot("plots/sub/true", f.read())
+        os.mkdir(os.path.join(self.dir.name, "out"))
+
+        def plt2dxf(*args):
+            return subprocess.run([PLT2DXF, *args], capture_output=True, text=True, cwd=self.dir.name,
+                                  env=dict(os.environ, TMPDIR=self.tmp))
+        r = plt2dxf("plots")  # without -r the subfolders stay out
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stderr, "plt2dxf: [1/2] plots/README.md: FAILED: not a plot file\n")
+        self.assertIn("[2/2] plots/a.plt -> plots/a.dxf: 1 entities", r.stdout)
+        os.remove(os.path.join(self.dir.name, "plots", "a.dxf"))
+
+        r = plt2dxf("-r", "-j", "3", "-o", "out", "--preview", "out", "plots")
+        self.assertEqual(r.returncode, 1, r.stderr)
+        refused = sorted(line.split("] ")[1] for line in r.stderr.splitlines())
+        self.assertEqual(refused, ["plots/README.md: FAILED: not a plot file",
+                                   "plots/sub/deep/noise: FAILED: not a plot file",
+                                   "plots/sub/true: FAILED: not a plot file",
+                                   "plots/sub/x.json: FAILED: not a plot file"])
+        made = sorted(os.path.relpath(os.path.join(d, n), self.dir.name)
+                      for d, _, names in os.walk(os.path.join(self.dir.name, "out")) for n in names)
+        self.assertEqual(made, ["out/a.dxf", "out/a.png", "out/sub/b.dxf", "out/sub/b.png", "out/sub/deep/c.dxf",
+                                "out/sub/deep/c.png", "out/sub/no extension.dxf", "out/sub/no extension.png"])
+        self.assertEqual(summary(os.path.join(self.dir.name, "out/sub/deep/c.dxf"))["entities_by_type"], {"LINE": 1})
+
+        # beside the plots, twice: the drawings of the first run are no plots of the second
+        for _ in range(2):
+            r = plt2dxf("-rq", "plots")
+            self.assertEqual((r.returncode, r.stdout, len(r.stderr.splitlines())), (1, "", 4), r.stderr)
+        self.assertTrue(os.path.exists(os.path.join(self.dir.name, "plots/sub/deep/c.dxf")))
+        # a folder's plots that would collide are refused, the others imported
+        self.plot("plots/sub/b.plt", line)
+        r = plt2dxf("-r", "-o", "out", "plots")
+        self.assertIn("plots/sub/b.HPGL and plots/sub/b.plt would both be written to out/sub/b.dxf", r.stderr)
+        self.assertEqual(len([n for n in r.stderr.splitlines() if "would both" in n]), 2, r.stderr)
+        self.assertIn("plots/sub/deep/c.pcl -> out/sub/deep/c.dxf", r.stdout)
+        r = plt2dxf("-o", "-", "plots")
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("with several plots or a folder, -o and --preview name existing directories", r.stderr)
+
+    def test_preview_options(self):
+        # a plot twice as wide as high, in yellow: the picture alone, fitted to the box
+        plot = self.plot("wide.plt", b"SP2;PA0,0;PD8000,0,8000,4000,0,4000,0,0;")
+        for args, picture, size in [(["--preview-only"], "wide.png", (1600, 880)),
+                                    (["--preview-only", "--preview-size=300x300", "--background", "black"], "wide.png",
+                                     (300, 165)),
+                                    (["--preview", "w.svg", "--preview-size", "100x400", "--mono"], "w.svg", None)]:
+            for name in ("wide.dxf", "wide.png", "w.svg"):
+                if os.path.exists(os.path.join(self.dir.name, name)):
+                    os.remove(os.path.join(self.dir.name, name))
+            r = subprocess.run([PLT2DXF, *args, "wide.plt"], capture_output=True, text=True, cwd=self.dir.name,
+                               env=dict(os.environ, TMPDIR=self.tmp))
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            self.assertIn("wide.plt -> %s%s: 4 entities" % ("wide.dxf, " if "--preview" in args else "", picture),
+                          r.stdout)
+            self.assertEqual(os.path.exists(os.path.join(self.dir.name, "wide.dxf")), "--preview" in args, args)
+            with open(os.path.join(self.dir.name, picture), "rb") as f:
+                data = f.read()
+            if size:
+                self.assertEqual((int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")), size, args)
+            else:  # points for SVG; everything in black
+                self.assertIn(b'width="100pt" height="55pt"', data)
+                self.assertIn(b"stroke:rgb(0%,0%,0%)", data)
 
     def test_empty_plot_alone_is_exit_3(self):
         r = run(self.plot("nothing.plt", b"IN;"), tmp=self.tmp)

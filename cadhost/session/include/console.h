@@ -38,6 +38,7 @@ public:
     void print(std::string_view latin1);
     // Records what the user typed at the terminal (the terminal shows it already).
     void record(std::string_view latin1);
+
 private:
     void to_transcript(const std::string& utf8);
 

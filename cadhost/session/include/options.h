@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "preview_format.h"
+
 namespace cadhost {
 
 struct Options {
@@ -16,6 +18,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> set;
     std::vector<std::string> refuse_defun;
     std::optional<double> app_timeout;
+    preview::Style preview_style;  // of --preview and of SAVEAS to a picture
     bool r2000 = false;
     // --save-into, --preview-into: written into the existing files
     bool save_into = false, preview_into = false;

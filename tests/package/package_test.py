@@ -3,7 +3,7 @@
 then moved, the Debian package CPack makes, and the manual pages against
 --help.
 
-    install_test.py BUILD_DIR VERSION [unittest arguments]
+    package_test.py BUILD_DIR VERSION [unittest arguments]
 """
 import glob
 import os
@@ -154,6 +154,12 @@ class Install(unittest.TestCase):
             options = set(OPTION.findall(help_text))
             self.assertTrue(options, tool)
             self.assertEqual(options - set(OPTION.findall(text)), set(), tool + ": options of --help missing from the page")
+            synopsis = text[text.index(".SH SYNOPSIS"):text.index(".SH DESCRIPTION")]
+            # every option line of --help, by one of its spellings
+            listed = [set(OPTION.findall(line.split("  ")[1])) for line in help_text.splitlines() if line.startswith("  -")]
+            in_synopsis = set(OPTION.findall(synopsis))
+            self.assertEqual([sorted(names) for names in listed if not names & in_synopsis], [],
+                             tool + ": options missing from the synopsis")
             self.assertIn('"tarvok %s"' % VERSION, source.splitlines()[0])
             r = run(["groff", "-man", "-ww", "-z", page])
             self.assertEqual((r.returncode, r.stderr), (0, ""), tool)
