@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <thread>
 
 extern char** environ;
@@ -31,11 +34,48 @@ double seconds_since(Clock::time_point t)
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
+// The applications not yet reaped. Once the host adopts what they leave,
+// every other child it has was left behind by one of them.
+std::set<pid_t>& applications()
+{
+    static std::set<pid_t> pids;
+    return pids;
+}
+
+bool adopting = false;  // see adopt_leftovers()
+
+// The host's children that are no application: processes adopted from an
+// application that ended, also those that made sessions of their own.
+std::vector<pid_t> strays()
+{
+    std::vector<pid_t> found;
+    std::error_code ec;
+    namespace fs = std::filesystem;
+    for (fs::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) {
+        std::ifstream children(it->path() / "children");
+        for (pid_t pid; children >> pid;)
+            if (!applications().count(pid)) found.push_back(pid);
+    }
+    return found;
+}
+
+// Ends every stray; those they leave in turn are adopted as they die.
+void end_strays()
+{
+    if (!adopting) return;
+    for (std::vector<pid_t> left = strays(); !left.empty(); left = strays())
+        for (pid_t pid : left) {
+            ::kill(pid, SIGKILL);
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+        }
+}
+
 // In the forked child before exec: it dies with the host, and it inherits
 // no descriptor but the standard three and its channel, whatever the host
 // has open (script, transcript, autoload list, other channels).
 void prepare_child(pid_t host, int channel_fd)
 {
+    setpgid(0, 0);  // a group of its own, ended whole with it
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != host) _exit(127);  // the host died before the line above
     if (syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0)
@@ -45,6 +85,11 @@ void prepare_child(pid_t host, int channel_fd)
 }
 
 }  // namespace
+
+void Application::adopt_leftovers()
+{
+    adopting = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
 
 Application::Application(std::string path, std::string name, std::unique_ptr<channel::Channel> ch, pid_t pid,
                          std::optional<double> timeout)
@@ -93,6 +138,8 @@ std::unique_ptr<Application> Application::start(const std::string& native_path, 
         (void)ignored;
         _exit(127);
     }
+    setpgid(pid, pid);  // also here, so that the group exists before any end
+    applications().insert(pid);
     close(report[1]);
     int exec_errno = 0;
     ssize_t n;
@@ -101,6 +148,7 @@ std::unique_ptr<Application> Application::start(const std::string& native_path, 
     close(report[0]);
     if (n == static_cast<ssize_t>(sizeof exec_errno)) {
         waitpid(pid, nullptr, 0);
+        applications().erase(pid);
         throw std::runtime_error(std::strerror(exec_errno));
     }
     return std::unique_ptr<Application>(new Application(native_path, name, std::move(ch), pid, timeout_seconds));
@@ -114,17 +162,25 @@ Application::~Application()
 bool Application::reaped()
 {
     if (!running_) return true;
-    int status;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) running_ = false;
-    return !running_;
+    siginfo_t info{};
+    if (waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid_) return false;
+    end_group();
+    return true;
 }
 
 void Application::kill_now()
 {
-    if (!running_) return;
-    ::kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    if (running_) end_group();
+}
+
+void Application::end_group()
+{
+    // before the reaping, while its pid names no other group
+    if (::kill(-pid_, SIGKILL) != 0) ::kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
     running_ = false;
+    applications().erase(pid_);
+    end_strays();
 }
 
 void Application::lost(EndReason reason)
@@ -150,6 +206,10 @@ void Application::wait_for_turn(CallServer& server)
         }
         if (timeout_ && seconds_since(*since) > *timeout_) {
             reason = EndReason::hung;
+            return false;
+        }
+        if (server.stop_waiting()) {
+            reason = EndReason::stopped;
             return false;
         }
         return true;

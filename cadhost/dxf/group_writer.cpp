@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "error_text.h"
+
 namespace cadhost::dxf {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr char not_finite[] = "the drawing holds a number that is not finite";
 GroupWriter::GroupWriter(const std::string& path, host::Place place) : path_(path)
 {
     file_.emplace(path, place);
-    if (file_->error()) fail(std::strerror(file_->error()));
+    if (file_->error()) fail(host::error_text(file_->error()));
     buffer_ = std::make_unique_for_overwrite<char[]>(block_size);
     capacity_ = block_size;
 }
@@ -38,7 +40,7 @@ void GroupWriter::fail(const std::string& what)
 
 void GroupWriter::flush()
 {
-    if (used_ != 0 && !file_->write(buffer_.get(), used_)) fail(std::strerror(file_->error()));
+    if (used_ != 0 && !file_->write(buffer_.get(), used_)) fail(host::error_text(file_->error()));
     used_ = 0;
 }
 
@@ -172,13 +174,13 @@ void GroupWriter::point(int base, double x, double y, double z)
 void GroupWriter::append(const GroupWriter& part)
 {
     flush();  // then the part straight from its memory, without a copy
-    if (part.used_ != 0 && !file_->write(part.buffer_.get(), part.used_)) fail(std::strerror(file_->error()));
+    if (part.used_ != 0 && !file_->write(part.buffer_.get(), part.used_)) fail(host::error_text(file_->error()));
 }
 
 void GroupWriter::commit()
 {
     flush();
-    if (int error = file_->commit()) fail(std::strerror(error));
+    if (int error = file_->commit()) fail(host::error_text(error));
 }
 
 }  // namespace cadhost::dxf

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -37,10 +38,13 @@ constexpr int flag_closed = 1;
 constexpr int flags_not_2d = 8 | 16 | 64;  // 3D polyline, mesh, polyface
 constexpr int vertex_spline_frame = 16;    // a control point, not on the line
 
-// One record: the type of a "0" group and the groups up to the next "0".
+// One record: the type of a "0" group and the groups up to the next "0"
+// that the host may use. Their values are its own, so that the scanner's
+// blocks go as they are read: a record costs what it keeps.
 struct Record {
-    std::string_view type;
+    std::string type;
     std::vector<Group> groups;
+    std::deque<std::string> values;  // a deque: the groups' views stay valid as it grows
 };
 
 // An entity's lineweight (370), ByLayer where it gives none or one the
@@ -69,6 +73,12 @@ bool taken_by_rule(int code, bool hatch)
 bool is_point_code(int code)
 {
     return code >= 10 && code <= 18;
+}
+
+// Comments and extended data: nothing the host holds comes from them.
+bool unused(int code)
+{
+    return code == 999 || (code >= 1000 && code <= 1071);
 }
 
 bool is(std::string_view a, const char* b)
@@ -140,7 +150,7 @@ private:
 bool Reader::next_record()
 {
     rec_.groups.clear();
-    scanner_.release();
+    rec_.values.clear();
     if (!have_pending_) {
         // Anything before the first "0" group is not a record.
         do {
@@ -148,6 +158,7 @@ bool Reader::next_record()
         } while (pending_.code != 0);
     }
     rec_.type = trimmed(pending_.value);
+    scanner_.release();
     Group g;
     while (scanner_.next(g)) {
         if (g.code == 0) {
@@ -155,7 +166,11 @@ bool Reader::next_record()
             have_pending_ = true;
             return true;
         }
-        rec_.groups.push_back(g);
+        if (!unused(g.code)) {
+            g.value = rec_.values.emplace_back(g.value);
+            rec_.groups.push_back(g);
+        }
+        scanner_.release();
     }
     have_pending_ = false;
     return scanner_.error().empty();

@@ -14,6 +14,7 @@
 #include "cairo_library.h"
 #include "curves.h"
 #include "extents.h"
+#include "error_text.h"
 #include "hatch_fill.h"
 #include "file_replacement.h"
 
@@ -355,7 +356,7 @@ using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 // What a failed write says: the file's own reason where there is one.
 void check(cairo_status_t status, const std::string& path, const host::FileReplacement& file)
 {
-    if (file.error()) throw std::runtime_error(cannot_write + path + ": " + std::strerror(file.error()));
+    if (file.error()) throw std::runtime_error(cannot_write + path + ": " + host::error_text(file.error()));
     if (status != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(cannot_write + path + ": " + cairo().status_to_string(status));
 }

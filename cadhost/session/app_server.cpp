@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "interrupts.h"
+
 namespace cadhost {
 
 AppServer::AppServer(const Options& options, Console& console, Input& input, Frontend& front, Drawing& drawing,
@@ -22,6 +24,8 @@ void AppServer::shout(const std::string& message)
     console_.print(message);
     user_.note_failure(message);
 }
+
+bool AppServer::stop_waiting() { return interrupts::pending(); }
 
 std::optional<std::string> AppServer::next_line(const std::string& prompt) { return input_.line(prompt); }
 

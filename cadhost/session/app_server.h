@@ -51,6 +51,7 @@ public:
 
     // CallServer
     void serve(Application& app, std::uint32_t op, channel::Reader& in) override;
+    bool stop_waiting() override;
 
     // DialogIO
     std::optional<std::string> next_line(const std::string& prompt) override;

@@ -25,6 +25,7 @@ constexpr char open_failed_msg[] = "Cannot open drawing: %s\n";
 constexpr char skipped_msg[] = "Skipped entities: %s\n";
 constexpr char save_failed_msg[] = "Cannot save drawing: %s\n";
 constexpr char saved_msg[] = "Drawing saved as %s\n";
+constexpr char not_kept_msg[] = "Not kept from %s: %s (the host does not hold them)\n";
 constexpr char no_menu_msg[] = "No menu is loaded\n";
 constexpr char no_item_msg[] = "No menu item \"%s\"\n";
 constexpr char menu_item_line[] = "[%s]%s\n";
@@ -207,11 +208,20 @@ void Session::open_drawing(const std::string& path)
         return;
     }
     drawing_ = std::move(read);
-    if (!report.skipped.empty()) {
-        std::string list;
-        for (const std::string& s : report.skipped) list += (list.empty() ? "" : ", ") + s;
-        console_.print(fill(skipped_msg, {list}));
-    }
+    opened(path, report);
+}
+
+void Session::opened(const std::string& path, const dxf::ReadReport& report)
+{
+    not_kept_.clear();
+    for (const std::string& s : report.skipped) not_kept_ += (not_kept_.empty() ? "" : ", ") + s;
+    opened_ = path;
+    if (!not_kept_.empty()) console_.print(fill(skipped_msg, {not_kept_}));
+}
+
+void Session::tell_not_kept() const
+{
+    if (!not_kept_.empty()) console_.print(fill(not_kept_msg, {opened_, not_kept_}));
 }
 
 void Session::save_as(const std::string& path)
@@ -220,6 +230,7 @@ void Session::save_as(const std::string& path)
         std::size_t left_out = write_drawing(path);
         if (left_out) console_.print(fill(left_out_msg, {path, std::to_string(left_out)}));
         console_.print(fill(saved_msg, {path}));
+        tell_not_kept();
     } catch (const std::exception& e) {
         shout(fill(save_failed_msg, {e.what()}));
     }

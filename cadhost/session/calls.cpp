@@ -13,6 +13,7 @@ namespace {
 
 constexpr char fail_msg[] = "Application %s ERROR: %s\n";
 constexpr char dialog_load_failed_msg[] = "Dialog file error: %s\n";
+constexpr char no_dialog_msg[] = "Dialog cannot be shown: %s\n";
 constexpr char alert_failure[] = "alert: %s";
 
 using Handler = void (AppServer::*)(Application&, channel::Reader&);
@@ -203,6 +204,7 @@ void AppServer::call_new_dialog(Application& app, channel::Reader& in)
     if (!in.ok()) return;
     std::string error;
     int handle = dialogs_.new_dialog(id, name, error);
+    if (handle <= 0) console_.print(fill(no_dialog_msg, {error}));  // the application only learns that it failed
     channel::Writer& out = app.answer();
     out.i32(handle > 0 ? RTNORM : RTERROR);
     out.i32(handle);

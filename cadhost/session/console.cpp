@@ -1,5 +1,9 @@
 #include "console.h"
 
+#include <cerrno>
+
+#include "file_replacement.h"
+
 namespace cadhost {
 
 std::string fill(const char* pattern, std::initializer_list<std::string_view> args)
@@ -33,22 +37,31 @@ std::string latin1_to_utf8(std::string_view latin1)
     return out;
 }
 
+Console::Console(std::ostream& out) : out_(out) {}
+
+Console::~Console() = default;
+
 bool Console::open_transcript(const std::string& path)
 {
-    transcript_.open(path, std::ios::binary | std::ios::trunc);
-    return transcript_.is_open();
+    transcript_ = std::make_unique<host::FileReplacement>(path);
+    errno = transcript_->error();
+    return errno == 0;
+}
+
+int Console::finish_transcript() { return transcript_ ? transcript_->commit() : 0; }
+
+void Console::to_transcript(const std::string& utf8)
+{
+    if (transcript_) transcript_->write(utf8.data(), utf8.size());  // a failure is kept for the end
 }
 
 void Console::print(std::string_view latin1)
 {
     std::string text = latin1_to_utf8(latin1);
     out_ << text << std::flush;
-    if (transcript_.is_open()) transcript_ << text << std::flush;
+    to_transcript(text);
 }
 
-void Console::record(std::string_view latin1)
-{
-    if (transcript_.is_open()) transcript_ << latin1_to_utf8(latin1) << std::flush;
-}
+void Console::record(std::string_view latin1) { to_transcript(latin1_to_utf8(latin1)); }
 
 }  // namespace cadhost

@@ -31,6 +31,9 @@ void on_signal(int sig)
 void install()
 {
     if (wake[0] >= 0) return;
+    // A file grown past the size limit (the channel too) is a failed write
+    // with its reason, not the end of the session.
+    signal(SIGXFSZ, SIG_IGN);
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return;  // no pipe: the signals keep their default
     struct sigaction sa = {};
     sa.sa_handler = on_signal;
@@ -38,6 +41,7 @@ void install()
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);  // a closed terminal ends the session as SIGTERM does
 }
 
 int wake_fd() { return wake[0]; }
@@ -50,6 +54,8 @@ bool take_interrupt()
 }
 
 bool terminated() { return term != 0; }
+
+bool pending() { return interrupted != 0 || term != 0; }
 
 void drain()
 {

@@ -35,8 +35,9 @@ std::optional<std::string> find_in_dir(const std::string& dir, const std::string
     if (is_file(exact.string())) return exact.string();
     std::error_code ec;
     std::string wanted = folded_name(name);
-    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-        if (folded_name(e.path().filename().string()) == wanted && e.is_regular_file(ec)) return e.path().string();
+    // increment(ec), not ++: a folder that fails while being read ends the search
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (folded_name(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path().string();
     return std::nullopt;
 }
 

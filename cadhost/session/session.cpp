@@ -11,6 +11,7 @@
 #include "autoload_list.h"
 #include "dump.h"
 #include "dxf.h"
+#include "error_text.h"
 #include "file_replacement.h"
 #include "preview.h"
 #include "paths.h"
@@ -25,6 +26,7 @@ constexpr char again_to_end_msg[] = "(Ctrl-C again ends the session; QUIT or Ctr
 constexpr char ended_msg[] = "Application %s ended unexpectedly\n";
 constexpr char hung_msg[] = "Application %s does not respond and was stopped\n";
 constexpr char not_ads_msg[] = "%s is not an ADS application\n";
+constexpr char stopped_msg[] = "Application %s was stopped by a signal while the host waited for it\n";
 constexpr char not_found_msg[] = "Application file \"%s\" not found\n";
 constexpr char cannot_start_msg[] = "Cannot start application \"%s\": %s\n";
 constexpr char load_error_msg[] = "Application %s reported an error on loading\n";
@@ -38,6 +40,7 @@ constexpr char cannot_write_file[] = "cannot write ";
 constexpr char autoload_file[] = "APPLOAD.DFS";
 constexpr char cut_short_msg[] = "a signal ended it before the end of the script";
 constexpr char too_large_msg[] = "Drawing too large: out of memory; the command was stopped, what was made is kept\n";
+constexpr char out_of_memory_writing_msg[] = "out of memory while writing %s";
 constexpr std::size_t reserve_size = std::size_t{16} << 20;  // enough to write the outputs
 
 std::string stem(const std::string& native_path)
@@ -92,7 +95,7 @@ void write_replacing(const std::string& path, const std::function<void(std::ostr
     std::ostream out(&buffer);
     contents(out);
     out.flush();
-    if (int error = file.commit()) throw std::runtime_error(cannot_write_file + path + ": " + std::strerror(error));
+    if (int error = file.commit()) throw std::runtime_error(cannot_write_file + path + ": " + host::error_text(error));
 }
 
 }  // namespace
@@ -140,6 +143,10 @@ std::optional<std::string> Session::script_failure() const
 
 void Session::report_lost(const ApplicationEnded& e)
 {
+    if (e.reason == EndReason::stopped) {  // the user's doing: the input then takes the signal
+        shout(fill(stopped_msg, {e.what()}));
+        return;
+    }
     const char* pattern = e.reason == EndReason::hung ? hung_msg : e.reason == EndReason::not_ads ? not_ads_msg : ended_msg;
     note_lost(fill(pattern, {e.what()}));
 }
@@ -198,7 +205,9 @@ bool Session::load_application(const std::string& path, LoadFailure told)
         tell(fill(not_found_msg, {path}));
         return false;
     }
-    std::string absolute = std::filesystem::absolute(*native).lexically_normal().string();
+    std::error_code ec;  // a working folder that is gone: the path stays as found
+    std::filesystem::path anchored = std::filesystem::absolute(*native, ec);
+    std::string absolute = (ec ? std::filesystem::path(*native) : anchored).lexically_normal().string();
     for (const auto& app : apps_)
         if (app->path() == absolute) {
             console_.print(fill(already_loaded_msg, {app->name()}));
@@ -298,21 +307,35 @@ void Session::command_loop()
     }
 }
 
-bool Session::write_outputs() const
+bool Session::write_outputs()
 {
+    reserve_.reset();  // kept for this: the outputs need memory of their own
+    const std::string* writing = nullptr;
     try {
-        if (options_.save)
+        if (options_.save) {
+            writing = &*options_.save;
             dxf::write(drawing_, *options_.save, options_.r2000 ? dxf::Version::R2000 : dxf::Version::R12,
                        options_.save_into ? host::Place::into : host::Place::replace);
+            tell_not_kept();
+        }
         if (options_.preview) {
+            writing = &*options_.preview;
             std::size_t left_out =
                 preview::write(drawing_, *options_.preview, options_.preview_style,
                                options_.preview_into ? host::Place::into : host::Place::replace);
             if (left_out) std::cerr << error_prefix << fill(left_out_msg, {*options_.preview, std::to_string(left_out)});
         }
-        if (options_.dump) write_replacing(*options_.dump, [&](std::ostream& out) { write_dump(drawing_, out); });
-        if (options_.summary)  // for a front end, which need not read the saved drawing back
+        if (options_.dump) {
+            writing = &*options_.dump;
+            write_replacing(*options_.dump, [&](std::ostream& out) { write_dump(drawing_, out); });
+        }
+        if (options_.summary) {  // for a front end, which need not read the saved drawing back
+            writing = &*options_.summary;
             write_replacing(*options_.summary, [&](std::ostream& out) { out << summary_entities << drawing_.entities().size() << "\n"; });
+        }
+    } catch (const std::bad_alloc&) {
+        std::cerr << error_prefix << fill(out_of_memory_writing_msg, {*writing}) << "\n";
+        return false;
     } catch (const std::exception& e) {
         std::cerr << error_prefix << e.what() << "\n";
         return false;

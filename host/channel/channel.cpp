@@ -13,6 +13,8 @@
 #include <cstring>
 #include <new>
 
+#include "error_text.h"
+
 namespace channel {
 
 struct Region {
@@ -103,7 +105,7 @@ std::unique_ptr<Channel> Channel::create(std::string& error)
     // crash the host with SIGBUS at its next access.
     if (ftruncate(fd, sizeof(Region)) != 0 ||
         fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
-        error = cannot_size_msg + std::string(std::strerror(errno));
+        error = cannot_size_msg + host::error_text(errno);
         close(fd);
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,17 @@ std::string short_extension(const std::string& name)
 
 }  // namespace
 
+bool temp_name_of(const std::string& name, const std::string& mark)
+{
+    constexpr std::size_t digits = 8;
+    std::size_t at = 1 + mark.size();
+    if (name.size() < at + digits || name[0] != '.' || name.compare(1, mark.size(), mark) != 0) return false;
+    for (std::size_t i = at; i < at + digits; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    std::string rest = name.substr(at + digits);
+    return rest.empty() || short_extension("x" + rest) == rest;
+}
+
 std::optional<std::string> link_target(const std::string& path)
 {
     std::vector<char> buf(256);
@@ -78,6 +90,11 @@ FileReplacement::FileReplacement(const std::string& path, mode_t new_mode, Links
 FileReplacement::FileReplacement(int root, const std::string& below, mode_t new_mode, Links links)
 {
     fail(open_beneath_root(root, below, new_mode, links));
+}
+
+FileReplacement::FileReplacement(const std::string& path, const std::string& mark) : target_(path), mark_(mark)
+{
+    fail(open_target(0666, Links::follow));
 }
 
 FileReplacement::FileReplacement(const std::string& path, Place place) : target_(path)
@@ -154,10 +171,10 @@ int FileReplacement::enter_folder_of(const std::string& path)
 int FileReplacement::create_temp(mode_t mode)
 {
     for (int i = 0; i < max_name_tries; ++i) {
-        char tail[24];
-        std::snprintf(tail, sizeof tail, ".tv%08lx%s", static_cast<unsigned long>(random_tail()),
-                      short_extension(name_).c_str());
-        fd_ = openat(dir_, tail, O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        char digits[9];
+        std::snprintf(digits, sizeof digits, "%08lx", static_cast<unsigned long>(random_tail()));
+        std::string tail = "." + mark_ + digits + short_extension(name_);
+        fd_ = openat(dir_, tail.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             temp_name_ = tail;
             temp_ = folder_ + tail;

@@ -210,14 +210,15 @@ std::string join(const std::string& dir, const std::string& name)
     return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-// The names of a path split at separators, empty ones and "." left out.
+// The names of a native path (a link's target, the current folder), empty
+// ones and "." left out: split at '/' only, a '\' is part of a name there.
 std::vector<std::string> names_of(std::string_view path)
 {
     std::vector<std::string> names;
     std::size_t i = 0;
     while (i < path.size()) {
         std::size_t j = i;
-        while (j < path.size() && !is_separator(path[j])) ++j;
+        while (j < path.size() && path[j] != '/') ++j;
         if (j > i && path.substr(i, j - i) != ".") names.emplace_back(path.substr(i, j - i));
         i = j + 1;
     }

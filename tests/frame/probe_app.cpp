@@ -185,12 +185,28 @@ static int probe_first(void)
         char path[ADS_MAX_PATH];
         int rc = ads_findfile(what + 9, path);
         ads_printf("findfile [%s] rc %d\n", path, rc);
+    } else if (strncmp(what, "dialog ", 7) == 0) { /* "dialog NAME" of big.dcl in the current folder */
+        int id = -1;
+        ads_hdlg dialog = NULL;
+        int loaded = ads_load_dialog("big.dcl", &id);
+        int made = ads_new_dialog(what + 7, id, NULLCB, &dialog);
+        ads_printf("dialog load %d new %d\n", loaded, made);
     } else if (strcmp(what, "alert") == 0) {
         ads_alert("Achtung f\xFCr alle");
     } else if (strcmp(what, "crash") == 0) {
         abort();
     } else if (strcmp(what, "exit") == 0) {
         exit(3);
+    } else if (strcmp(what, "spawn") == 0) { /* a child and a grandchild in sessions of their own */
+        if (fork() == 0) {
+            setsid();
+            if (fork() == 0) setsid();
+            char name[32];
+            snprintf(name, sizeof name, "spawned.%d", (int)getpid());
+            FILE *mark = fopen(name, "w");
+            if (mark) fclose(mark);
+            for (;;) pause();
+        }
     } else if (strcmp(what, "hang") == 0) {
         for (;;) pause();
     } else if (strcmp(what, "flood") == 0) { /* lines until the host refuses or stops it */

@@ -45,6 +45,13 @@ def unprivileged_prefix():
     return ("setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups")
 
 
+def sanitized(program):
+    """Whether PROGRAM was built with the address sanitizer, which cannot run
+    within an address-space limit and keeps freed memory for a while."""
+    with open(program, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
 def run_host(cadhost, stem, lines, options, timeout=60, status=0, prefix=()):
     """Writes LINES as STEM.scr and runs CADHOST on it with OPTIONS; the dump
     and the transcript go to STEM.json and STEM.txt. STATUS is the exit

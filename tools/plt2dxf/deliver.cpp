@@ -9,7 +9,9 @@
 #include <functional>
 #include <vector>
 
+#include "error_text.h"
 #include "file_replacement.h"
+#include "leftovers.h"
 #include "options.h"
 #include "plan.h"
 
@@ -54,7 +56,7 @@ std::unique_ptr<host::FileReplacement> replacement_for(const std::string& target
     struct stat st;
     // Opening a FIFO or device now would wait for its reader before the import.
     if (target == standard_stream || (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) return nullptr;
-    return std::make_unique<host::FileReplacement>(target);
+    return std::make_unique<host::FileReplacement>(target, own_mark());
 }
 
 std::string put_in_place(host::FileReplacement& saved, const std::string& target)
@@ -65,7 +67,7 @@ std::string put_in_place(host::FileReplacement& saved, const std::string& target
 
 std::string write_failure(const std::string& target, int error)
 {
-    return cannot_write + shown_output(target) + ": " + std::strerror(error);
+    return cannot_write + shown_output(target) + ": " + host::error_text(error);
 }
 
 std::string deliver(const std::string& made, const std::string& target)
@@ -77,7 +79,7 @@ std::string deliver(const std::string& made, const std::string& target)
     if (target == standard_stream) {
         error = copy_out(in, [](const char* p, std::size_t n) { return write_all(STDOUT_FILENO, p, n); }, read_error);
     } else {
-        host::FileReplacement out(target);
+        host::FileReplacement out(target, own_mark());
         error = out.error();
         if (!error)
             error = copy_out(in, [&](const char* p, std::size_t n) { return out.write(p, n) ? 0 : out.error(); },

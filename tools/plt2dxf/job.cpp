@@ -19,7 +19,9 @@
 
 #include "content.h"
 #include "deliver.h"
+#include "error_text.h"
 #include "file_offset.h"
+#include "leftovers.h"
 #include "omitted_lines.h"
 #include "signals.h"
 
@@ -53,9 +55,9 @@ constexpr char see_verbose[] = " (--verbose shows its messages)";
 constexpr char cannot_read_stdin[] = "cannot read standard input: ";
 constexpr char cannot_store_stdin[] = "cannot store it in ";
 constexpr char cannot_make_folder_msg[] = "cannot make the folder ";
-constexpr char no_work_folder_msg[] = "cannot make a working folder";
+constexpr char no_work_folder_msg[] = "cannot make a working folder in ";
 constexpr char work_folder_failed_msg[] = "cannot prepare the working folder: ";
-constexpr char no_script_msg[] = "cannot write the import script in the working folder: ";
+constexpr char no_script_msg[] = "cannot write the import script in ";
 constexpr char no_host_start_msg[] = "cannot start the host";
 constexpr char no_program_file_msg[] = "plt2dxf: cannot find my own program file: %s\n";
 constexpr char no_host_msg[] = "plt2dxf: the CAD host is missing (%s); %s\n";
@@ -221,7 +223,7 @@ std::optional<Installation> find_installation()
     }
     fs::path bin = self.parent_path();
     fs::path lib = (bin / PLT2DXF_LIBDIR_FROM_BIN).lexically_normal();
-    bool installed = fs::is_directory(lib);
+    bool installed = fs::is_directory(lib, ec);
     fs::path host_dir = installed ? lib / "hostdir" : bin.parent_path() / "hostdir";
     Installation inst;
     inst.cadhost = (bin / "cadhost").string();
@@ -235,11 +237,11 @@ std::optional<Installation> find_installation()
         inst.example_out = (bin.parent_path() / "example").string();
     }
     const char* remedy = installed ? reinstall_hint : rebuild_hint;
-    if (!fs::exists(inst.cadhost)) {
+    if (!fs::exists(inst.cadhost, ec)) {
         std::fprintf(stderr, no_host_msg, inst.cadhost.c_str(), remedy);
         return std::nullopt;
     }
-    if (!fs::exists(fs::path(inst.host_dir) / "TARVOK.CFG")) {
+    if (!fs::exists(fs::path(inst.host_dir) / "TARVOK.CFG", ec)) {
         std::fprintf(stderr, no_importer_msg, inst.host_dir.c_str(), remedy);
         return std::nullopt;
     }
@@ -270,9 +272,9 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
         start_error_ = write_failure(*job_.preview, preview_->error());
         return;
     }
-    std::string tmpl = (fs::temp_directory_path() / "plt2dxf.XXXXXX").string();
+    std::string tmpl = work_folder_template();
     if (!mkdtemp(tmpl.data())) {
-        start_error_ = no_work_folder_msg;
+        start_error_ = no_work_folder_msg + shown_path(temp_folder()) + ": " + std::strerror(errno);
         return;
     }
     work_ = tmpl;
@@ -281,7 +283,10 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
     // the one file an import writes, TARVOK.CFG, it writes into its current
     // folder, this job's own.
     std::error_code ec;
-    if (job_.plot != standard_stream) fs::create_symlink(fs::absolute(job_.plot), link, ec);
+    if (job_.plot != standard_stream) {
+        fs::path plot = fs::absolute(job_.plot, ec);
+        if (!ec) fs::create_symlink(plot, link, ec);
+    }
     if (ec) {
         start_error_ = work_folder_failed_msg + ec.message();
         return;
@@ -298,7 +303,7 @@ RunningJob::RunningJob(const Installation& inst, const Options& opts, Job job) :
     }
     // A script cut short would have the host save an empty drawing over the output.
     if (int err = write_text(fs::path(work_) / "import.scr", import_script(opts))) {
-        start_error_ = no_script_msg + std::string(std::strerror(err));
+        start_error_ = no_script_msg + shown_path(work_) + ": " + host::error_text(err);
         return;
     }
     start_host(inst, opts);
@@ -413,6 +418,9 @@ std::string RunningJob::transcript() const
 std::string RunningJob::keep()
 {
     keep_ = true;
+    // Without the process id in its name, no later run takes it for a leftover.
+    std::string kept = kept_name(work_);
+    if (renameat2(AT_FDCWD, work_.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) work_ = kept;
     return work_;
 }
 

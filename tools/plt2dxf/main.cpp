@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <set>
 #include <vector>
 
 #include "job.h"
+#include "leftovers.h"
 #include "options.h"
 #include "plan.h"
 #include "report.h"
@@ -36,6 +39,7 @@ constexpr char summary_fmt[] = "%zu file%s, %ld entities, %.2f s%s%s\n";
 constexpr char failed_part_fmt[] = ", %zu failed";
 constexpr char empty_part_fmt[] = ", %zu without entities";
 constexpr char example_fmt[] = "DXF: %s\nPNG: %s\n";
+constexpr char out_of_memory_msg[] = "plt2dxf: out of memory\n";
 constexpr char interrupted_fmt[] = "plt2dxf: interrupted: %zu of %zu files done, the others not written";
 
 template <typename... Args>
@@ -56,8 +60,8 @@ std::string outputs_of(const Job& j)
 }
 
 struct Tally {
-    std::size_t done = 0, failed = 0, empty = 0;
-    long entities = 0;
+    std::size_t done = 0, failed = 0, empty = 0;  // done counts the failed ones too
+    long entities = 0;                            // of the drawings written
     std::uintmax_t bytes_done = 0;
 };
 
@@ -65,7 +69,7 @@ struct Tally {
 void record(Report& report, Tally& t, std::size_t files, const Job& j, const JobResult& r)
 {
     ++t.done;
-    t.entities += r.entities;
+    if (r.ok) t.entities += r.entities;  // a failed import's drawing was not written
     t.bytes_done += j.size;
     std::string plot = shown_name(j);
     if (!r.ok) {
@@ -114,9 +118,8 @@ void stop_all(std::vector<std::unique_ptr<RunningJob>>& running)
     running.clear();
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The whole batch from the command line; the exit status.
+int run(int argc, char** argv)
 {
     bool help = false;
     std::optional<Options> parsed = parse_options(argc, argv, help);
@@ -127,11 +130,11 @@ int main(int argc, char** argv)
     if (!inst) return exit_failed;
     bool example = o.plots.empty();
     if (example) {
-        if (!fs::exists(inst->example)) {
+        std::error_code ec;
+        if (!fs::exists(inst->example, ec)) {
             std::fputs(no_example_msg, stderr);
             return exit_usage;
         }
-        std::error_code ec;
         fs::create_directories(inst->example_out, ec);
         o.plots = {inst->example};
         o.output = (fs::path(inst->example_out) / "example.dxf").string();
@@ -140,6 +143,13 @@ int main(int argc, char** argv)
     std::optional<std::vector<Job>> planned = plan_jobs(o);
     if (!planned) return exit_usage;
     const std::vector<Job>& jobs = *planned;
+
+    // What killed runs left in the folders this one uses goes first.
+    std::set<std::string> folders = {temp_folder()};
+    for (const Job& j : jobs)
+        for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr})
+            if (out && *out != standard_stream) folders.insert(fs::path(*out).parent_path().string());
+    for (const std::string& folder : folders) remove_leftovers(folder);
 
     signals::install();
     Report report(drawing_on_stdout(o), o.quiet);
@@ -177,7 +187,7 @@ int main(int argc, char** argv)
             record(report, t, jobs.size(), job.job(), job.finish(status));
             if (o.verbose)
                 report.diagnostic(format(transcript_fmt, shown_name(job.job()).c_str(), job.transcript().c_str()));
-            if (o.keep_work) report.note(format(kept_fmt, job.keep().c_str()));
+            if (o.keep_work) report.note(format(kept_fmt, shown_path(job.keep()).c_str()));
             running.erase(it);
         }
         if (t.done < jobs.size()) {
@@ -187,7 +197,7 @@ int main(int argc, char** argv)
     }
     if (signals::stop_requested()) {
         stop_all(running);
-        report.problem(format(interrupted_fmt, t.done, jobs.size()));
+        report.problem(format(interrupted_fmt, t.done - t.failed, jobs.size()));
         return exit_interrupted;
     }
     report.note(format(summary_fmt, jobs.size(), jobs.size() == 1 ? "" : "s", t.entities, elapsed(),
@@ -196,4 +206,16 @@ int main(int argc, char** argv)
     if (example && !t.failed) report.note(format(example_fmt, jobs[0].dxf.c_str(), jobs[0].preview->c_str()));
     if (t.failed) return exit_failed;
     return t.empty ? exit_empty : exit_ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {  // the jobs' folders and files are removed on the way out
+        std::fputs(out_of_memory_msg, stderr);
+        return exit_failed;
+    }
 }

@@ -35,6 +35,7 @@ constexpr char written_twice_fmt[] = "%s and %s would both be written to %s";
 constexpr char drawing_is_preview_fmt[] = "%s would hold both the drawing and the preview of %s";
 constexpr char replaces_input_fmt[] = "%s is the plot %s: it would be replaced";
 constexpr char stdout_name[] = "standard output";
+constexpr char cannot_examine_msg[] = "plt2dxf: %s: cannot examine it: %s\n";
 
 // A file as the system knows it: device and inode of an existing file, or of
 // the folder with the name a new file will have there. Spellings, links and
@@ -97,6 +98,17 @@ std::string check_plot(const std::string& plot, std::optional<FileKey>& key, std
     if (fd < 0) return errno == EACCES ? permission_denied : std::strerror(errno);
     close(fd);
     return {};
+}
+
+// Whether the path names a folder; false also when nothing is there. `why`
+// is set when it cannot be examined at all: a folder on the way that may not
+// be searched, a loop of links, a name too long.
+bool is_folder(const std::string& path, std::string& why)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (errno != ENOENT && errno != ENOTDIR) why = std::strerror(errno);
+    return false;
 }
 
 // A plot to plan: a file named on the command line or found in a folder
@@ -174,19 +186,40 @@ std::string unwritable(const std::string& out)
 {
     struct stat st;
     if (stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return access(out.c_str(), W_OK) == 0 ? std::string() : cannot_write + out;
+        return access(out.c_str(), W_OK) == 0 ? std::string() : cannot_write + shown_path(out);
     std::error_code ec;
     fs::path real = fs::weakly_canonical(out, ec);
     fs::path dir = (ec ? fs::path(out) : real).parent_path();
     if (writable_dir(dir)) return {};
-    return cannot_write_in + (dir.empty() ? std::string(".") : dir.string());
+    return cannot_write_in + (dir.empty() ? std::string(".") : shown_path(dir.string()));
 }
 
 }  // namespace
 
+std::string shown_path(const std::string& path)
+{
+    std::string out;
+    for (char c : path) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (u >= '\a' && u <= '\r') {  // \a \b \t \n \v \f \r, in this order
+            out += '\\';
+            out += "abtnvfr"[u - '\a'];
+        } else if (u < 0x20 || u == 0x7F) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", u);
+            out += octal;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string shown_output(const std::string& path)
 {
-    return path == standard_stream ? stdout_name : path;
+    return path == standard_stream ? stdout_name : shown_path(path);
 }
 
 bool drawing_on_stdout(const Options& o)
@@ -200,7 +233,7 @@ bool drawing_on_stdout(const Options& o)
 
 std::string shown_name(const Job& job)
 {
-    return job.plot == standard_stream ? stdin_name : job.plot;
+    return job.plot == standard_stream ? stdin_name : shown_path(job.plot);
 }
 
 std::optional<std::vector<Job>> plan_jobs(const Options& o)
@@ -208,12 +241,21 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
     bool folder_named = false;
     std::vector<Found> found = find_plots(o, folder_named);
     bool batch = o.plots.size() > 1 || folder_named;
-    if (batch && ((o.output && !fs::is_directory(*o.output)) || (o.preview && !fs::is_directory(*o.preview)))) {
+    bool output_folder = false, preview_folder = false;
+    for (auto [given, folder] : {std::pair{&o.output, &output_folder}, std::pair{&o.preview, &preview_folder}}) {
+        if (!*given || **given == standard_stream) continue;
+        std::string why;
+        *folder = is_folder(**given, why);
+        if (why.empty()) continue;
+        std::fprintf(stderr, cannot_examine_msg, shown_path(**given).c_str(), why.c_str());
+        return std::nullopt;
+    }
+    if (batch && ((o.output && !output_folder) || (o.preview && !preview_folder))) {
         std::fputs(batch_dirs_msg, stderr);
         return std::nullopt;
     }
-    if (o.preview && !fs::is_directory(*o.preview) && !cadhost::preview::is_preview_path(*o.preview)) {
-        std::fprintf(stderr, preview_format_msg, o.preview->c_str(), cadhost::preview::unknown_format_msg);
+    if (o.preview && !preview_folder && !cadhost::preview::is_preview_path(*o.preview)) {
+        std::fprintf(stderr, preview_format_msg, shown_path(*o.preview).c_str(), cadhost::preview::unknown_format_msg);
         return std::nullopt;
     }
     std::vector<Job> jobs;
@@ -229,14 +271,14 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
         fs::path stem = fs::path(f.plot).stem();
         fs::path beside = fs::path(f.plot).parent_path();
         // A folder's plots land in the same tree below -o's and --preview's folders.
-        auto place = [&](const std::optional<std::string>& given, const char* ext) {
+        auto place = [&](const std::optional<std::string>& given, bool folder, const char* ext) {
             if (!given) return (beside / stem).string() + ext;
-            if (batch || fs::is_directory(*given)) return (fs::path(*given) / f.inside / stem).string() + ext;
+            if (folder) return (fs::path(*given) / f.inside / stem).string() + ext;
             return *given;
         };
         j.make_folders = !f.inside.empty() && (o.output || o.preview);
-        if (!o.preview_only) j.dxf = place(o.output, ".dxf");
-        if (o.preview || o.preview_only) j.preview = place(o.preview, ".png");
+        if (!o.preview_only) j.dxf = place(o.output, output_folder, ".dxf");
+        if (o.preview || o.preview_only) j.preview = place(o.preview, preview_folder, ".png");
         for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr}) {
             if (!out || out->empty() || *out == standard_stream || !j.refused.empty()) continue;
             std::error_code ec;
@@ -247,7 +289,7 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
             // subfolders that mirrors a plot's is that plot's failure.
             bool given = (out == &j.dxf ? o.output : o.preview).has_value();
             if (given && !j.make_folders) {
-                std::fprintf(stderr, cannot_write_msg, out->c_str());
+                std::fprintf(stderr, cannot_write_msg, shown_path(*out).c_str());
                 return std::nullopt;
             }
             j.refused = why;

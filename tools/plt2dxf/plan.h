@@ -27,6 +27,9 @@ struct Job {
 // as /dev/stdout; progress then goes to stderr.
 bool drawing_on_stdout(const Options& o);
 
+// A path as a terminal shows it safely: control characters and '\\' in
+// C-style escapes (\n, \r, \033, \\), as ls -b does; other bytes as they are.
+std::string shown_path(const std::string& path);
 // The plot, and an output, as messages name them.
 std::string shown_name(const Job& job);
 std::string shown_output(const std::string& path);

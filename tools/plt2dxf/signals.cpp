@@ -39,6 +39,9 @@ void install()
     sa.sa_flags = 0;
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file grown past the size limit is a failed write (EFBIG) with its
+    // message, for the hosts too, which keep the signal ignored.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void reset_for_child()

@@ -19,7 +19,7 @@ namespace cadhost {
 class Application;
 
 // How an application was lost while the host waited for it.
-enum class EndReason { exited, hung, not_ads };
+enum class EndReason { exited, hung, not_ads, stopped };
 
 // Thrown inside the host when an application ends, crashes or hangs while
 // the host waits for it; the application is dead by then.
@@ -35,6 +35,9 @@ public:
     // Serves one call of op with its arguments in `in`; writes the answer
     // through app.answer() once every argument has been read.
     virtual void serve(Application& app, std::uint32_t op, channel::Reader& in) = 0;
+    // Asked while an application keeps the host waiting: true gives up on it
+    // (a signal from the user), and it is stopped.
+    virtual bool stop_waiting() { return false; }
 };
 
 class Application {
@@ -44,6 +47,11 @@ public:
     static std::unique_ptr<Application> start(const std::string& native_path, const std::string& name,
                                               const std::vector<std::string>& environment,
                                               std::optional<double> timeout_seconds);
+    // Makes the host the reaper of what applications start and leave, even
+    // in sessions of their own, so that it ends with them. Only for a host
+    // that is a program of its own: every child it has but its applications
+    // is then ended.
+    static void adopt_leftovers();
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -77,6 +85,8 @@ private:
     void serve_batch(CallServer& server);
     bool reaped();
     void kill_now();
+    // Ends the application's process group and what it left, and reaps it.
+    void end_group();
     [[noreturn]] void lost(EndReason reason);
 
     std::string path_;

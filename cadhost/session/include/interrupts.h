@@ -1,5 +1,5 @@
-// Ctrl-C (SIGINT) and SIGTERM as input events: the handlers only note the
-// signal and wake whoever waits for input, which then cancels or ends.
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP as input events: the handlers only
+// note the signal and wake whoever waits for input, which then cancels or ends.
 #pragma once
 
 namespace cadhost::interrupts {
@@ -10,8 +10,10 @@ void install();
 int wake_fd();
 // Whether Ctrl-C was pressed since the last call (and forgets it).
 bool take_interrupt();
-// Whether SIGTERM arrived: the session is to end as at the end of input.
+// Whether SIGTERM or SIGHUP arrived: the session is to end as at the end of input.
 bool terminated();
+// Whether a signal waits to be taken (Ctrl-C not yet taken, or an end).
+bool pending();
 // Empties the wake pipe once its signals have been taken.
 void drain();
 

@@ -14,6 +14,7 @@
 #include "console.h"
 #include "console_frontend.h"
 #include "drawing.h"
+#include "dxf.h"
 #include "input.h"
 #include "menu.h"
 #include "options.h"
@@ -54,8 +55,12 @@ public:
     bool load_application(const std::string& path, LoadFailure told = LoadFailure::message);
     // Unloads the application of that name (or path); false when none is loaded.
     bool unload_application(const std::string& name);
-    // Writes --save, --preview and --dump; false with the reason on stderr.
-    bool write_outputs() const;
+    // Takes note of what the drawing read from path skipped and names it;
+    // every save after it says again that those entities were not kept.
+    void opened(const std::string& path, const dxf::ReadReport& report);
+    // Writes --save, --preview and --dump, with the memory kept in reserve
+    // for them; false with the reason on stderr.
+    bool write_outputs();
     // Loads a menu file (DOS or native path, ".mnu" added when missing).
     bool load_menu(const std::string& path);
     // The first report of an application that was lost or could not start.
@@ -113,6 +118,8 @@ private:
     // Returns how many texts a preview left out.
     std::size_t write_drawing(const std::string& path) const;
     void open_drawing(const std::string& path);
+    // Says which entities of the drawing opened a save did not keep, if any.
+    void tell_not_kept() const;
     void menu_pick();
 
     const Options& options_;
@@ -131,6 +138,7 @@ private:
     std::optional<std::string> failure_;  // see script_failure()
     std::unique_ptr<char[]> reserve_;  // freed when memory runs out
     bool too_large_ = false;
+    std::string opened_, not_kept_;  // the drawing opened, and what of it is not held ("3 INSERT, 1 HATCH")
 };
 
 }  // namespace cadhost

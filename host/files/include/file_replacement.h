@@ -35,6 +35,11 @@ std::optional<std::string> link_target(const std::string& path);
 // link's own folder. 0, or the errno value of a failure.
 int follow_links(std::string& path);
 
+// Whether name is that of a temporary file of a replacement made with this
+// mark: "." and mark, eight hexadecimal digits, and the target's short
+// extension if it has one.
+bool temp_name_of(const std::string& name, const std::string& mark);
+
 class FileReplacement {
 public:
     // What a link at the path's last name leads to: its target is replaced
@@ -52,6 +57,10 @@ public:
     FileReplacement(int root, const std::string& below, mode_t new_mode, Links links);
     // As above with its defaults (replace), or into the file at path (into).
     FileReplacement(const std::string& path, Place place);
+    // As the first with its defaults, the temporary file's name beginning
+    // with "." and mark in place of the usual one, so that its owner can
+    // tell it from others' (see temp_name_of()).
+    FileReplacement(const std::string& path, const std::string& mark);
     // Without a successful commit() the old file stays and the temporary
     // file is removed.
     ~FileReplacement();
@@ -89,6 +98,7 @@ private:
     std::string folder_;  // how the target's path names its folder, for temp_path()
     int dir_ = -1;        // the target's folder: every name below is in it
     std::string name_;    // the target's name
+    std::string mark_ = "tv";  // begins a temporary file's name, after the "."
     std::string temp_name_;  // empty when written through or once committed
     std::string temp_;
     int fd_ = -1;

@@ -250,7 +250,8 @@ class Plt2dxf(unittest.TestCase):
                            cwd=self.dir.name, preexec_fn=small_files,
                            env=dict(os.environ, TMPDIR=self.tmp))
         self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
-        self.assertIn("many.plt: FAILED: cannot write %s: File too large\n" % old, r.stderr)
+        self.assertIn("many.plt: FAILED: cannot write %s: File too large (the file-size limit is %d bytes)\n"
+                      % (old, 6 << 20), r.stderr)
         with open(old, "rb") as f:
             self.assertEqual(f.read(), b"an older drawing")
         self.assertEqual(os.stat(old).st_mode & 0o777, 0o640)
