@@ -11,6 +11,7 @@ namespace {
 constexpr int hatch_style_ignore = 2;  // only the external paths are filled
 constexpr int path_external = 1;
 constexpr int max_slab_splits = 64;    // crossings found within one slab before it is taken as it is
+constexpr double sliver = 1e-12;       // of the coordinates: a width that is only rounding
 
 struct Edge {
     Xy lo, hi;  // lo.y < hi.y
@@ -99,6 +100,9 @@ std::vector<std::array<Xy, 4>> fill_trapezoids(const std::vector<Loop>& loops)
             for (std::size_t i = 0; i + 1 < active.size(); i += 2) {
                 const Edge& l = *active[i];
                 const Edge& r = *active[i + 1];
+                // where two edges meet the piece between them has no width: a SOLID of it would be a line
+                const double w0 = r.x_at(y0) - l.x_at(y0), w1 = r.x_at(y1) - l.x_at(y1);
+                if (std::max(w0, w1) <= sliver * (1 + std::fabs(l.x_at(y0)))) continue;
                 out.push_back({Xy{l.x_at(y0), y0}, Xy{r.x_at(y0), y0}, Xy{r.x_at(y1), y1}, Xy{l.x_at(y1), y1}});
             }
             y0 = y1;

@@ -6,13 +6,13 @@
 namespace cadhost::dxf {
 namespace {
 
-constexpr double mm_per_lineweight = 0.01;
+constexpr double lineweights_per_mm = 100;
 
 // The width of a lineweight's line, 0 for none.
 double width_of(const Drawing& d, const Entity& e)
 {
     const int weight = d.effective_lineweight(e);
-    return weight > 0 ? weight * mm_per_lineweight : 0;
+    return weight > 0 ? weight / lineweights_per_mm : 0;
 }
 
 bool has_widths(const PolylineData& p)

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads.h"
 #include "entity_rule.h"
 #include "group_scanner.h"
 #include "text_codec.h"
@@ -38,6 +42,34 @@ struct Record {
     std::string_view type;
     std::vector<Group> groups;
 };
+
+// An entity's lineweight (370), ByLayer where it gives none or one the
+// drawing cannot hold.
+int lineweight_of(const std::vector<Group>& groups)
+{
+    for (const Group& g : groups)
+        if (g.code == 370 && g.integer >= INT16_MIN && g.integer <= INT16_MAX &&
+            host::valid_lineweight(static_cast<int>(g.integer)))
+            return static_cast<int>(g.integer);
+    return host::lineweight_by_layer;
+}
+
+// The codes of a HATCH's or SPLINE's record that its list gives the entity
+// rule; handles, owners, the normal, colours and the like are left out.
+bool taken_by_rule(int code, bool hatch)
+{
+    if (code == 370 || code == 2 || code == 10) return true;
+    if (hatch)
+        return code == 70 || code == 71 || (code >= 91 && code <= 93) || code == 72 || code == 73 || code == 97 ||
+               code == 42 || code == 75 || code == 76 || code == 52 || code == 41 || code == 77 || code == 78 ||
+               code == 53 || (code >= 43 && code <= 46) || code == 79 || code == 98;
+    return (code >= 70 && code <= 74) || (code >= 40 && code <= 44);
+}
+
+bool is_point_code(int code)
+{
+    return code >= 10 && code <= 18;
+}
 
 bool is(std::string_view a, const char* b)
 {
@@ -77,9 +109,13 @@ private:
     void begin_polyline(const Record& r);
     void vertex(const Record& r);
     void end_polyline();
+    // A HATCH or SPLINE, taken by the entity rule the applications' lists
+    // meet; what it refuses is named with the reason.
+    void by_entity_rule(const Record& r, const char* type);
+    void solid(const Record& r);
     // Adds the polyline read as a record of type, or counts it as invalid
     // when it has no vertices.
-    void add_polyline(PolylineData p, std::uint32_t layer, const char* type);
+    void add_polyline(PolylineData p, std::uint32_t layer, const char* type, int lineweight);
 
     GroupScanner& scanner_;
     Drawing& d_;
@@ -95,6 +131,7 @@ private:
     bool polyline_skipped_ = false;  // swallow the VERTEXes of a skipped one
     PolylineData poly_;
     std::uint32_t poly_layer_ = 0;
+    int poly_lineweight_ = host::lineweight_by_layer;
     double poly_widths_[2] = {0, 0};
     std::vector<std::pair<std::string, int>> skipped_;
 };
@@ -174,7 +211,10 @@ void Reader::layer_record()
     if (!name_group) return;
     if (colour < 1 || colour > 255) colour = 7;
     std::uint32_t layer = layer_named(name_group->value, name_group->line);
-    if (error_.empty()) d_.set_colour(layer, static_cast<int>(colour));
+    if (!error_.empty()) return;
+    d_.set_colour(layer, static_cast<int>(colour));
+    const int lineweight = lineweight_of(rec_.groups);
+    if (lineweight >= 0) d_.set_lineweight(layer, lineweight);
 }
 
 std::uint32_t Reader::layer_named(std::string_view raw, std::size_t line)
@@ -219,6 +259,7 @@ void Reader::line_or_circle(const Record& r, EntityKind kind)
         skip(std::string(invalid_prefix) + std::string(trimmed(r.type)));
         return;
     }
+    e.lineweight = static_cast<std::int16_t>(lineweight_of(r.groups));
     d_.add_entity(e, layer_of(r));
 }
 
@@ -280,7 +321,7 @@ void Reader::lwpolyline(const Record& r)
         if (g.code == 41) v.end_width = g.real;
         if (g.code == 42) v.bulge = g.real;
     }
-    add_polyline(std::move(p), layer_of(r), "LWPOLYLINE");
+    add_polyline(std::move(p), layer_of(r), "LWPOLYLINE", lineweight_of(r.groups));
 }
 
 void Reader::begin_polyline(const Record& r)
@@ -301,6 +342,7 @@ void Reader::begin_polyline(const Record& r)
     poly_ = PolylineData{};
     poly_.closed = (flags & flag_closed) != 0;
     poly_layer_ = layer_of(r);
+    poly_lineweight_ = lineweight_of(r.groups);
 }
 
 void Reader::vertex(const Record& r)
@@ -327,10 +369,10 @@ void Reader::end_polyline()
     bool keep = in_polyline_ && !polyline_skipped_;
     in_polyline_ = false;
     if (!keep) return;
-    add_polyline(std::move(poly_), poly_layer_, "POLYLINE");
+    add_polyline(std::move(poly_), poly_layer_, "POLYLINE", poly_lineweight_);
 }
 
-void Reader::add_polyline(PolylineData p, std::uint32_t layer, const char* type)
+void Reader::add_polyline(PolylineData p, std::uint32_t layer, const char* type, int lineweight)
 {
     if (p.vertices.empty()) {
         skip(std::string(invalid_prefix) + type);
@@ -338,8 +380,88 @@ void Reader::add_polyline(PolylineData p, std::uint32_t layer, const char* type)
     }
     Entity e;
     e.kind = EntityKind::Polyline;
+    e.lineweight = static_cast<std::int16_t>(lineweight);
     e.extra = d_.add_polyline_data(std::move(p));
     d_.add_entity(e, layer);
+}
+
+void Reader::by_entity_rule(const Record& r, const char* type)
+{
+    const bool hatch = std::strcmp(type, "HATCH") == 0;
+    std::vector<host::Value> list(1);
+    list[0].type = RTDXF0;
+    list[0].text = type;
+    for (const Group& g : r.groups) {
+        const int code = g.code;
+        // A point's y and z follow its x.
+        if (code >= 20 && code <= 38 && !list.empty() && list.back().type == (code % 10) + 10 &&
+            is_point_code(list.back().type)) {
+            (code < 30 ? list.back().point.y : list.back().point.z) = g.real;
+            continue;
+        }
+        if (!taken_by_rule(code, hatch)) continue;
+        host::Value v;
+        v.type = code;
+        if (code == 10) v.point.x = g.real;
+        else if (code >= 38 && code <= 59) v.real = g.real;
+        else if (code == 2) v.text = decode_name(g.value, utf8_);
+        else v.integer = static_cast<int>(std::clamp<long>(g.integer, INT32_MIN, INT32_MAX));
+        // Associations and source objects do not change what a hatch covers.
+        if (hatch && (code == 71 || code == 97)) v.integer = 0;
+        list.push_back(std::move(v));
+    }
+    // Fit points beside the control points are another form of the same curve.
+    bool control = false;
+    for (const host::Value& v : list) control = control || v.type == 10;
+    for (host::Value& v : list)
+        if (!hatch && control && v.type == 74) v.integer = 0;
+    host::EntityGroups groups;
+    std::string why;
+    if (!host::check_entity(list, groups, &why)) {
+        skip(std::string(type) + ": " + why);
+        return;
+    }
+    Entity e;
+    e.lineweight = static_cast<std::int16_t>(groups.g370 ? groups.g370->integer : host::lineweight_by_layer);
+    if (hatch) {
+        e.kind = EntityKind::Hatch;
+        e.a = groups.hatch.elevation;
+        e.extra = d_.add_hatch_data(std::move(groups.hatch));
+    } else {
+        e.kind = EntityKind::Spline;
+        e.extra = d_.add_spline_data(std::move(groups.spline));
+    }
+    d_.add_entity(e, layer_of(r));
+}
+
+// A SOLID of R12 as the solid hatch of its three or four corners (its third
+// and fourth corners lie across from its first two).
+void Reader::solid(const Record& r)
+{
+    Point corner[4];
+    for (const Group& g : r.groups) {
+        if (g.code >= 10 && g.code <= 13) corner[g.code - 10].x = g.real;
+        if (g.code >= 20 && g.code <= 23) corner[g.code - 20].y = g.real;
+        if (g.code == 30) corner[0].z = g.real;
+    }
+    HatchData h;
+    h.pattern = "SOLID";
+    h.elevation = {0, 0, corner[0].z};
+    HatchPath path;
+    path.flags = 3;  // an external polyline
+    for (int i : {0, 1, 3, 2})
+        if (path.vertices.empty() || corner[i].x != path.vertices.back().x || corner[i].y != path.vertices.back().y)
+            path.vertices.push_back({corner[i].x, corner[i].y, 0, 0, 0});
+    if (path.vertices.size() < 3) {
+        skip(std::string(invalid_prefix) + "SOLID");
+        return;
+    }
+    h.paths.push_back(std::move(path));
+    Entity e;
+    e.kind = EntityKind::Hatch;
+    e.a = h.elevation;
+    e.extra = d_.add_hatch_data(std::move(h));
+    d_.add_entity(e, layer_of(r));
 }
 
 void Reader::entity_record()
@@ -363,6 +485,9 @@ void Reader::entity_record()
     if (is(type, "TEXT")) return text(rec_);
     if (is(type, "LWPOLYLINE")) return lwpolyline(rec_);
     if (is(type, "POLYLINE")) return begin_polyline(rec_);
+    if (is(type, "HATCH")) return by_entity_rule(rec_, "HATCH");
+    if (is(type, "SPLINE")) return by_entity_rule(rec_, "SPLINE");
+    if (is(type, "SOLID")) return solid(rec_);
     // Attributes and sequence ends belong to the entity before them.
     if (is(type, "ATTRIB") || is(type, "SEQEND")) return;
     std::string name(trimmed(type));

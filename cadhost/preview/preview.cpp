@@ -25,7 +25,7 @@ constexpr double page_long_side = 842;   // points (A4)
 constexpr double margin_share = 0.05;    // of the page, on each side
 constexpr double hairline = 1.0;         // device units, for lines without width
 constexpr double curve_tolerance = 0.25; // device units: curves drawn as chords off by a quarter pixel
-constexpr double mm_per_lineweight = 0.01;
+constexpr double lineweights_per_mm = 100;
 constexpr double cap_height_per_em = 0.72;  // CAD text height is the capital height
 constexpr int arc_steps_per_turn = 128;
 // Path pieces stroked at once: cairo holds the outline of a whole stroke, so
@@ -133,7 +133,7 @@ private:
         if (index == colour_ && weight == weight_) return;
         stroke();
         if (weight != weight_)
-            cairo().set_line_width(cr_, std::max(hairline, v_.length(std::max(weight, 0) * mm_per_lineweight)));
+            cairo().set_line_width(cr_, std::max(hairline, v_.length(std::max(weight, 0) / lineweights_per_mm)));
         weight_ = weight;
         if (index == colour_) return;
         colour_ = index;

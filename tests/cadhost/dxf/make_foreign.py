@@ -7,7 +7,7 @@ a CIRCLE on "Hidden" (colour 4, switched off), an ARC, a TEXT with a Latin-1
 letter and the %%d code, (R2000 and later) a closed LWPOLYLINE with widths and a
 bulge, a 2D POLYLINE with widths and a bulge; then things the host does not hold:
 a 3D POLYLINE, an INSERT of a block that holds a LINE, a paper-space LINE and POLYLINE, and
-(R12) one POINT or (later) two HATCHes and one SPLINE.
+(R12) one POINT or (later) two solid HATCHes, which it holds, and one SPLINE of fit points.
 """
 import os
 import sys

@@ -257,10 +257,11 @@ TEST_F(DxfForeign, ReadsWhatTheHostHoldsAndNamesTheRest)
         bool lwpolyline;
         std::vector<std::string> skipped;
     };
+    const std::string fit_spline = "1 SPLINE: fit points are not taken (74 must be 0)";
     const Expect files[] = {
         {"foreign_r12.dxf", false, {"1 POLYLINE (3D)", "1 INSERT", "1 POINT"}},
-        {"foreign_r2000.dxf", true, {"1 POLYLINE (3D)", "1 INSERT", "2 HATCH", "1 SPLINE"}},
-        {"foreign_r2018.dxf", true, {"1 POLYLINE (3D)", "1 INSERT", "2 HATCH", "1 SPLINE"}},
+        {"foreign_r2000.dxf", true, {"1 POLYLINE (3D)", "1 INSERT", fit_spline}},
+        {"foreign_r2018.dxf", true, {"1 POLYLINE (3D)", "1 INSERT", fit_spline}},
     };
     for (const Expect& f : files) {
         SCOPED_TRACE(f.file);
@@ -280,7 +281,7 @@ TEST_F(DxfForeign, ReadsWhatTheHostHoldsAndNamesTheRest)
         EXPECT_EQ(d.limmax().y, 594);
 
         const auto& e = d.entities();
-        ASSERT_EQ(e.size(), f.lwpolyline ? 6u : 5u);  // block and paper-space lines left out
+        ASSERT_EQ(e.size(), f.lwpolyline ? 8u : 5u);  // block and paper-space lines left out
         EXPECT_EQ(e[0].kind, EntityKind::Line);
         EXPECT_EQ(e[0].layer, *walls);
         EXPECT_EQ(e[0].b.x, 3.25);
@@ -317,6 +318,15 @@ TEST_F(DxfForeign, ReadsWhatTheHostHoldsAndNamesTheRest)
         EXPECT_EQ(p.vertices[1].bulge, -0.5);
         EXPECT_EQ(p.vertices[2].x, 8);
         EXPECT_EQ(p.vertices[2].y, 4);
+        if (!f.lwpolyline) continue;
+        for (std::size_t i : {next + 1, next + 2}) {
+            ASSERT_EQ(e[i].kind, EntityKind::Hatch);
+            const auto& h = d.hatch(e[i]);
+            EXPECT_TRUE(h.solid);
+            ASSERT_EQ(h.paths.size(), 1u);
+            ASSERT_EQ(h.paths[0].vertices.size(), 3u);
+            EXPECT_EQ(h.paths[0].vertices[1].x, 1);
+        }
     }
 }
 
@@ -436,3 +446,122 @@ TEST(DxfRead, LenientWhereFilesDiffer)
 }
 
 }  // namespace
+
+namespace {
+
+// The independent checker's --strict --json summary of a file; empty when it refuses the file.
+std::string checked_summary(const std::string& path)
+{
+    std::string command = "/usr/bin/python3 " DXF_CHECKER " --strict --json " + path;
+    std::FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    return pclose(p) == 0 ? out : std::string();
+}
+
+// The checker's count of one entity type.
+std::string count_of(const std::string& summary, const std::string& type)
+{
+    std::size_t at = summary.find("\"entities_by_type\"");
+    at = summary.find("\"" + type + "\": ", at);
+    if (at == std::string::npos) return "none";
+    at += type.size() + 4;
+    return summary.substr(at, summary.find_first_of(",}\n", at) - at);
+}
+
+double shoelace(const std::vector<cadhost::Vertex>& v)
+{
+    double twice = 0;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        twice += v[i].x * v[(i + 1) % v.size()].y - v[(i + 1) % v.size()].x * v[i].y;
+    return std::fabs(twice) / 2;
+}
+
+// The sample's spline: a cubic Bezier curve of its four control points.
+Point bezier(double t)
+{
+    const Point c[4] = {{0, 50, 0}, {10, 70, 0}, {20, 30, 0}, {30, 50, 0}};
+    const double u = 1 - t, w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+    Point p;
+    for (int i = 0; i < 4; ++i) {
+        p.x += w[i] * c[i].x;
+        p.y += w[i] * c[i].y;
+    }
+    return p;
+}
+
+}  // namespace
+
+TEST(DxfManyParts, R2000HoldsHatchesSplinesAndLineweightsAsTheyAre)
+{
+    Drawing d = cadhost::testing::many_parts_drawing(), back;
+    dxf::ReadReport report = round_trip(d, "parts_r2000.dxf", dxf::Version::R2000, back);
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_TRUE(report.skipped.empty());
+    EXPECT_EQ(cadhost::testing::drawing_difference(d, back), "");
+    std::string summary = checked_summary(out_dir + "/parts_r2000.dxf");
+    ASSERT_FALSE(summary.empty()) << "independent checker refused parts_r2000.dxf";
+    EXPECT_EQ(count_of(summary, "HATCH"), "3");
+    EXPECT_EQ(count_of(summary, "SPLINE"), "1");
+    EXPECT_EQ(count_of(summary, "LWPOLYLINE"), "1");
+}
+
+// R12 has no hatches, splines or lineweights: what they cover comes as
+// SOLIDs, LINEs and wide polylines, read back as solid hatches and polylines.
+TEST(DxfManyParts, R12HoldsWhatTheyCover)
+{
+    Drawing d = cadhost::testing::many_parts_drawing(), back;
+    dxf::ReadReport report = round_trip(d, "parts_r12.dxf", dxf::Version::R12, back);
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_TRUE(report.skipped.empty());
+    std::string summary = checked_summary(out_dir + "/parts_r12.dxf");
+    ASSERT_FALSE(summary.empty()) << "independent checker refused parts_r12.dxf";
+    EXPECT_EQ(count_of(summary, "HATCH"), "none");
+    EXPECT_EQ(count_of(summary, "SPLINE"), "none");
+    EXPECT_EQ(count_of(summary, "LINE"), "14");  // the pattern: 6 whole rows, 4 cut by the island
+    EXPECT_EQ(count_of(summary, "POLYLINE"), "4");
+
+    double square_area = 0, disc_area = 0, pattern_length = 0;
+    std::vector<const cadhost::PolylineData*> polylines;
+    for (const auto& e : back.entities()) {
+        if (e.kind == EntityKind::Polyline) polylines.push_back(&back.polyline(e));
+        if (e.kind == EntityKind::Line) pattern_length += std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+        if (e.kind != EntityKind::Hatch) continue;
+        const auto& path = back.hatch(e).paths.at(0).vertices;
+        (path[0].x < 120 ? square_area : disc_area) += shoelace(path);
+    }
+    EXPECT_NEAR(square_area, 84, 1e-9);
+    EXPECT_LT(disc_area, 4 * M_PI);  // inscribed, within 0.01 of the circle
+    EXPECT_GT(disc_area, 4 * M_PI - 4 * M_PI * 0.01);
+    EXPECT_NEAR(pattern_length, 6 * 10 + 4 * 6, 1e-9);
+
+    ASSERT_EQ(polylines.size(), 4u);
+    const auto& line = polylines[0]->vertices;  // the layer's 0.35 mm
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(line[0].start_width, 0.35);
+    EXPECT_EQ(line[1].x, 50);
+    const auto& arc = polylines[1]->vertices;  // its own 0.50 mm, a quarter turn
+    ASSERT_EQ(arc.size(), 2u);
+    EXPECT_EQ(arc[0].end_width, 0.5);
+    EXPECT_NEAR(arc[0].bulge, std::tan(M_PI / 8), 1e-12);
+    EXPECT_NEAR(arc[1].x, 60, 1e-12);
+    EXPECT_NEAR(arc[1].y, 35, 1e-12);
+    const auto& curve = polylines[2]->vertices;
+    EXPECT_LT(curve.size(), 400u);
+    for (std::size_t i = 0; i + 1 < curve.size(); ++i) {
+        // every chord's middle lies within the tolerance of the curve
+        const double mx = (curve[i].x + curve[i + 1].x) / 2, my = (curve[i].y + curve[i + 1].y) / 2;
+        double nearest = 1e9;
+        for (int k = 0; k <= 20000; ++k) {
+            Point p = bezier(k / 20000.0);
+            nearest = std::min(nearest, std::hypot(p.x - mx, p.y - my));
+        }
+        EXPECT_LE(nearest, 0.0101) << "chord " << i;
+    }
+    EXPECT_NEAR(curve.front().y, 50, 1e-12);
+    EXPECT_NEAR(curve.back().x, 30, 1e-12);
+    EXPECT_TRUE(polylines[3]->closed);
+    EXPECT_EQ(polylines[3]->vertices[1].bulge, 0.5);
+    EXPECT_EQ(polylines[3]->vertices[2].start_width, 0.25);
+}

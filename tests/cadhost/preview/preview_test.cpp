@@ -98,6 +98,78 @@ TEST(DxfPreview, FilledDiscInItsLayerColourOnWhite)
     EXPECT_EQ(pixel(png, 5, 5), 0xFFFFFFu);
 }
 
+cadhost::HatchPath square_path(int flags, double x0, double y0, double side)
+{
+    return {flags, {{x0, y0, 0, 0, 0}, {x0 + side, y0, 0, 0, 0}, {x0 + side, y0 + side, 0, 0, 0},
+                    {x0, y0 + side, 0, 0, 0}}};
+}
+
+// A drawing of one entity of the kind on a red layer.
+Drawing one_red(cadhost::EntityKind kind, std::uint32_t extra, int lineweight = -1)
+{
+    Drawing d;
+    auto red = d.make_layer("RED");
+    d.set_colour(red, 1);
+    cadhost::Entity e;
+    e.kind = kind;
+    e.extra = extra;
+    e.lineweight = static_cast<std::int16_t>(lineweight);
+    d.add_entity(e, red);
+    return d;
+}
+
+// Hatches filled by odd parity, patterns as their lines, splines drawn and
+// lineweights as widths: a 10 x 10 drawing at 144 px a unit, 80 px margins.
+TEST(DxfPreview, HatchesSplinesAndLineweightsAreDrawn)
+{
+    Drawing solid = one_red(cadhost::EntityKind::Hatch, 0);
+    cadhost::HatchData island;
+    island.paths = {square_path(3, 0, 0, 10), square_path(2, 3, 3, 4)};
+    solid.add_hatch_data(island);  // the entity stored before refers to index 0
+    Drawing pattern = one_red(cadhost::EntityKind::Hatch, 0);
+    cadhost::HatchData rows = island;
+    rows.solid = false;
+    rows.lines = {{0, 0, 0.5, 0, 1}};
+    pattern.add_hatch_data(rows);
+    Drawing curve = one_red(cadhost::EntityKind::Spline, 0);
+    curve.add_spline_data({8, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}}});
+    Drawing thick;
+    auto red = thick.make_layer("RED");
+    thick.set_colour(red, 1);
+    thick.set_lineweight(red, 100);
+    thick.set_current_layer(red);
+    thick.add_line({0, 0, 0}, {10, 0, 0});
+    thick.add_line({0, 10, 0}, {10, 10, 0});
+
+    auto at = [](double x, double y) { return std::pair<int, int>(static_cast<int>(80 + x * 144), static_cast<int>(1520 - y * 144)); };
+    struct Probe {
+        double x, y;
+        bool inked;
+    };
+    struct Case {
+        const char* what;
+        const Drawing& d;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"solid hatch with an island", solid, {{1.5, 1.5, true}, {8.5, 5, true}, {5, 5, false}, {3.5, 6.5, false}}},
+        {"pattern rows, none in the island", pattern, {{5, 0.5, true}, {1, 4.5, true}, {5, 4.5, false}, {5, 1, false}}},
+        {"spline through its middle", curve, {{5, 7.5, true}, {5, 5, false}}},
+        {"1 mm lines, 144 px wide", thick, {{5, 0.4, true}, {5, 9.6, true}, {5, 0.6, false}, {5, 5, false}}},
+    };
+    for (const auto& c : cases) {
+        std::string png = out_dir + "/kinds.png";
+        preview::write(c.d, png);
+        for (const Probe& p : c.probes) {
+            auto [x, y] = at(p.x, p.y);
+            unsigned colour = pixel(png, x, y);
+            if (p.inked)
+                EXPECT_NE(colour, 0xFFFFFFu) << c.what << " at " << p.x << "," << p.y;
+            else
+                EXPECT_EQ(colour, 0xFFFFFFu) << c.what << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
 TEST(DxfPreview, EmptyAndDegenerateDrawings)
 {
     Drawing empty;
