@@ -14,6 +14,11 @@ struct Rgb {
 // drawings on a white page show it black (see drawn_colour).
 Rgb aci_colour(int index);
 
+// The colour index nearest to a true colour: the least squared distance
+// of red, green and blue (ties to the lower index); black gives 7, which
+// hosts show black on a white page.
+int nearest_aci(Rgb c);
+
 // The colour an entity of the layer colour `index` is drawn in on a white page.
 Rgb drawn_colour(int index);
 
