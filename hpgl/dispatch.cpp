@@ -8,7 +8,9 @@
 #include "figures.h"
 #include "hpgl.h"
 #include "labels.h"
+#include "line_types.h"
 #include "omitted.h"
+#include "pen_colours.h"
 #include "pen_moves.h"
 #include "pens.h"
 #include "polygon_group.h"
@@ -34,13 +36,13 @@ static const struct dispatch_row dispatch_table[] = {
     {{"PS", "ps"}, "%u,%u", set_plot_size, NULL},
     {{"CI", NULL}, "%lf", draw_circle, NULL},
     {{"AA", NULL}, "%lf,%lf,%lf,%lf", draw_arc, NULL},
-    {{"LT", NULL}, "%d,%d,%d", select_line_type, NULL},
+    {{"LT", NULL}, "%d,%lf,%d", select_line_type, NULL},
     {{"WG", NULL}, "%lf,%lf,%lf", draw_wedge, NULL},
     {{"RR", NULL}, "%lf,%lf", draw_rectangle, NULL},
     {{"LB", "lb"}, NULL, NULL, draw_label},  /* the text from 2, then the stream up to ETX */
     {{"DR", "dr"}, "%lf,%lf", NULL, NULL},
     {{"PW", "pw"}, "%lf", NULL, NULL},
-    {{"PC", "pc"}, "%d,%d,%d,%d", NULL, NULL},
+    {{"PC", "pc"}, "%lf,%lf,%lf,%lf", set_pen_colour, NULL},  /* with plotter-true drawing only */
     {{"DI", "di"}, "%lf,%lf", set_direction, NULL},
     {{"SI", "si"}, "%lf,%lf", set_char_size, NULL},
     {{"SL", "sl"}, "%lf", NULL, NULL},
@@ -60,6 +62,9 @@ static const struct dispatch_row dispatch_table[] = {
     {{"ER", "er"}, "%lf,%lf", edge_rectangle_relative, NULL},
     {{"RA", "ra"}, "%lf,%lf", fill_rectangle_absolute, NULL},
     {{"EW", "ew"}, "%lf,%lf,%lf", edge_wedge, NULL},
+    {{"UL", "ul"}, "", define_user_line_type, NULL},  /* its index and up to twenty gaps, read by the handler */
+    {{"NP", "np"}, "%lf", set_palette_size, NULL},
+    {{"CR", "cr"}, "%lf,%lf,%lf,%lf,%lf,%lf", set_colour_range, NULL},
     {{"PE", NULL}, NULL, NULL, draw_encoded_polyline},  /* data from 2, then the stream up to ";" */
     {{"P*", "p*"}, "%lf,%lf", move_pen, NULL},  /* pair after pair */
 };

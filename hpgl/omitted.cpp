@@ -23,7 +23,7 @@ static const struct countable_instruction {
     {"FP", BY_TRUE_DRAWING}, {"PM", BY_TRUE_DRAWING}, {"RA", BY_TRUE_DRAWING},
     /* line and fill attributes */
     {"FT", BY_TRUE_DRAWING}, {"LA", BY_NONE}, {"PW", BY_NONE}, {"WU", BY_NONE}, {"PT", BY_NONE},
-    {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_NONE}, {"SV", BY_NONE}, {"SM", BY_NONE},
+    {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_TRUE_DRAWING}, {"SV", BY_NONE}, {"SM", BY_NONE},
     {"XT", BY_NONE}, {"YT", BY_NONE}, {"TL", BY_NONE},
     /* characters and labels */
     {"CP", BY_NONE}, {"DR", BY_NONE}, {"DV", BY_NONE}, {"ES", BY_NONE}, {"LO", BY_NONE},
@@ -35,7 +35,7 @@ static const struct countable_instruction {
     {"RO", BY_NONE}, {"IW", BY_NONE}, {"PG", BY_NONE}, {"FR", BY_NONE}, {"AF", BY_NONE},
     {"AH", BY_NONE},
     /* pen colours */
-    {"PC", BY_NONE}, {"NP", BY_NONE}, {"CR", BY_NONE}, {"TR", BY_NONE}, {"MC", BY_NONE},
+    {"PC", BY_TRUE_DRAWING}, {"NP", BY_TRUE_DRAWING}, {"CR", BY_TRUE_DRAWING}, {"TR", BY_NONE}, {"MC", BY_NONE},
 };
 
 #define COUNTABLE_ROWS ((int)(sizeof countable / sizeof countable[0]))

@@ -22,6 +22,13 @@
 
 #define LABEL_CAPACITY 512
 
+/* Line types 1-8 (and -1 to -8) and the gaps of UL's patterns. */
+#define LINE_TYPE_COUNT 8
+#define MAX_USER_GAPS 20
+/* Pens 0-255 may be given a colour by PC; others keep their layer's colour. */
+#define PEN_COLOUR_CAPACITY 256
+#define NO_PEN_COLOUR (-1)
+
 /* Fill types of FT that are drawn apart; every other one fills solid. */
 #define FILL_SOLID 1
 #define FILL_HATCH 3
@@ -98,6 +105,15 @@ struct interpreter_state_t {
     int fill_type;          /* FT's type */
     double fill_spacing;    /* FT 3 and 4: between the lines, plotter units (0: the default) */
     double fill_angle;      /* FT 3 and 4: the lines' angle, degrees */
+
+    /* line types and pen colours, with plotter-true drawing only */
+    double pattern_length; /* LT's last valid pattern length */
+    int pattern_mode;      /* 0: percent of the P1-P2 diagonal, 1: millimetres */
+    int user_gap_count[LINE_TYPE_COUNT];  /* UL's gaps per line type; 0: the default pattern */
+    double user_gaps[LINE_TYPE_COUNT][MAX_USER_GAPS];
+    double colour_range[6];               /* CR: black and white reference of red, green, blue */
+    int palette_size;                     /* NP */
+    int pen_colour[PEN_COLOUR_CAPACITY];  /* 0xRRGGBB by pen, or NO_PEN_COLOUR */
 
     /* figures */
     double circle_radius;

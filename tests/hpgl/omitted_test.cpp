@@ -41,7 +41,7 @@ TEST(Omitted, NamesEachInstructionWithItsCountMostFrequentFirst)
         {"RO90;EA10,10;FP;EA20,20;ea30,30;FP;EA1,1;",
          {"printf Nicht umgesetzt: EA 4, FP 2, RO 1\n", drawing_hint + "EA, FP\n"}},
         // Equal counts stand in the order the run met them.
-        {"DR1,0;PC1,255,0,0;SL0.1;", {"printf Nicht umgesetzt: DR 1, PC 1, SL 1\n"}},
+        {"DR1,0;PC1,255,0,0;SL0.1;", {"printf Nicht umgesetzt: DR 1, PC 1, SL 1\n", drawing_hint + "PC\n"}},
         {"SC0,10,0,10;PA1,1;IP;", {"printf Nicht umgesetzt: SC 1, IP 1\n", scale_hint + "SC, IP\n"}},
     };
     for (const auto& c : cases) EXPECT_EQ(printed(c.plot), c.lines) << c.plot;
