@@ -103,7 +103,11 @@ Outcome make_entity(Drawing& drawing, const std::vector<Value>& list)
         e.r = g.g40->real;
         e.b = {g.g50 ? degrees_from_radians(g.g50->real) : 0.0, 0, 0};
         TextData text{g.g1->text, g.g7 ? g.g7->text : std::string(), g.g72 ? g.g72->integer : 0,
-                      g.g73 ? g.g73->integer : 0};
+                      g.g73 ? g.g73->integer : 0, g.g41 ? g.g41->real : 1.0,
+                      g.g51 ? degrees_from_radians(g.g51->real) : 0.0};
+        // A justified text is placed by its alignment point, as the host
+        // holds it; the first point stands in where 11 is missing.
+        if ((text.halign != 0 || text.valign != 0) && g.p11) e.a = g.p11->point;
         e.extra = drawing.add_text_data(std::move(text));
         break;
     }

@@ -41,6 +41,8 @@ struct TextData {
     std::string style; // group 7, empty for the default
     int halign = 0;    // group 72
     int valign = 0;    // group 73
+    double width = 1;  // group 41, the width factor
+    double oblique = 0;  // group 51, degrees from the vertical, clockwise
 };
 
 // One stored entity, kept small because plots hold millions of lines.

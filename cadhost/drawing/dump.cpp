@@ -165,6 +165,14 @@ void entity(std::ostream& out, const Drawing& d, const Entity& e)
         }
         if (t.halign != 0) out << ",\"halign\":" << t.halign;
         if (t.valign != 0) out << ",\"valign\":" << t.valign;
+        if (t.width != 1) {
+            out << ",\"width\":";
+            number(out, t.width);
+        }
+        if (t.oblique != 0) {
+            out << ",\"oblique\":";
+            number(out, radians_from_degrees(t.oblique));
+        }
         break;
     }
     case EntityKind::Polyline: {

@@ -35,6 +35,7 @@ constexpr char bad_layer_name_msg[] = ": a layer name that a drawing may not hol
 
 constexpr int flag_closed = 1;
 constexpr std::size_t max_linetype_dashes = 12;
+constexpr double max_oblique_degrees = 85;
 constexpr int flags_not_2d = 8 | 16 | 64;  // 3D polyline, mesh, polyface
 constexpr int vertex_spline_frame = 16;    // a control point, not on the line
 
@@ -315,6 +316,8 @@ void Reader::text(const Record& r)
         case 50: e.b.x = g.real; break;
         case 1: t.text = decode_text(g.value, utf8_); break;
         case 7: t.style = decode_name(g.value, utf8_); break;
+        case 41: t.width = g.real > 0 ? g.real : 1.0; break;
+        case 51: t.oblique = std::fabs(g.real) <= max_oblique_degrees ? g.real : 0.0; break;
         case 72: t.halign = static_cast<int>(g.integer); break;
         case 73: t.valign = static_cast<int>(g.integer); break;
         default: break;

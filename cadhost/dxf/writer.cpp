@@ -468,6 +468,8 @@ private:
         out_.real(40, e.r);
         out_.text(1, encode_text(t.text));
         if (e.rotation() != 0) out_.real(50, e.rotation());
+        if (t.width != 1) out_.real(41, t.width);
+        if (t.oblique != 0) out_.real(51, t.oblique);
         if (!is_standard(t.style)) out_.text(7, encode_name(t.style));
         if (t.halign != 0) out_.integer(72, t.halign);
         // A justified text is placed by its alignment point.

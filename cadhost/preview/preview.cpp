@@ -291,6 +291,12 @@ private:
         double dy = t.valign == 2 ? cap / 2 : t.valign == 3 ? cap : t.valign == 1 ? -size * 0.2 : 0;
         cairo().translate(cr_, x, y);
         cairo().rotate(cr_, -radians_from_degrees(e.rotation()));
+        if (t.width != 1 || t.oblique != 0) {
+            // slanted to the right by the oblique angle (y grows downwards here), then widened
+            cairo_matrix_t shear{1, 0, -std::tan(radians_from_degrees(t.oblique)), 1, 0, 0};
+            cairo().transform(cr_, &shear);
+            cairo().scale(cr_, t.width, 1);
+        }
         cairo().move_to(cr_, dx, dy);
         cairo().show_text(cr_, s.c_str());
         cairo().restore(cr_);

@@ -21,6 +21,8 @@ constexpr char not_finite_suffix[] = " is not a finite number";
 constexpr char bad_radius[] = "radius must be above 0";
 constexpr char bad_height[] = "text height must be above 0";
 constexpr char bad_justification[] = "text justification out of range (72: 0-5, 73: 0-3)";
+constexpr char bad_width_factor[] = "text width factor (41) must be above 0";
+constexpr char bad_oblique[] = "text oblique angle (51) must lie within 85 degrees of upright (in radians)";
 constexpr char bad_layer[] = "invalid layer name: ";
 constexpr char bad_lineweight[] = "lineweight (370) must be a standard one or -1, -2, -3, got ";
 constexpr char bad_flags_suffix[] = " flags not taken: ";
@@ -63,6 +65,7 @@ constexpr char bad_pattern_length[] = "pattern length (40) must be above 0 and t
 constexpr char complex_linetype[] = "complex linetypes are not taken (74 must be 0)";
 
 constexpr std::size_t max_layer_name = 255;
+constexpr double max_oblique = 85 * std::numbers::pi / 180;  // as far as hosts slant text
 constexpr int max_dashes = 12;       // as many as a DXF linetype holds
 constexpr int linetype_alignment = 'A';
 constexpr double pattern_tolerance = 1e-9;  // relative, for the sum of the dashes
@@ -116,11 +119,12 @@ const Value** slot(EntityGroups& g, int code)
     switch (code) {
     case 8: return &g.layer;
     case 10: return &g.p10;
-    case 11: return t == EntityType::line ? &g.p11 : nullptr;
+    case 11: return t == EntityType::line || t == EntityType::text ? &g.p11 : nullptr;
+    case 41: return t == EntityType::text ? &g.g41 : nullptr;
     case 40: return t != EntityType::line ? &g.g40 : nullptr;
     case 1: return t == EntityType::text ? &g.g1 : nullptr;
     case 50: return t == EntityType::text || t == EntityType::arc ? &g.g50 : nullptr;
-    case 51: return t == EntityType::arc ? &g.g51 : nullptr;
+    case 51: return t == EntityType::arc || t == EntityType::text ? &g.g51 : nullptr;
     case 7: return t == EntityType::text ? &g.g7 : nullptr;
     case 72: return t == EntityType::text ? &g.g72 : nullptr;
     case 73: return t == EntityType::text ? &g.g73 : nullptr;
@@ -134,7 +138,7 @@ const Value** slot(EntityGroups& g, int code)
 void reset(EntityGroups& g)
 {
     g.type = EntityType::line;
-    g.layer = g.p10 = g.p11 = g.g40 = g.g1 = g.g50 = g.g51 = g.g7 = g.g72 = g.g73 = g.g370 = nullptr;
+    g.layer = g.p10 = g.p11 = g.g40 = g.g1 = g.g50 = g.g51 = g.g7 = g.g72 = g.g73 = g.g370 = g.g41 = nullptr;
 }
 
 // The groups common to every entity (layer, lineweight), checked at the end.
@@ -168,6 +172,8 @@ bool check_single(const std::vector<Value>& list, EntityGroups& g, const std::st
     if ((g.g72 && (g.g72->integer < 0 || g.g72->integer > 5)) ||
         (g.g73 && (g.g73->integer < 0 || g.g73->integer > 3)))
         return refused(why, bad_justification);
+    if (t == EntityType::text && g.g41 && !(g.g41->real > 0)) return refused(why, bad_width_factor);
+    if (t == EntityType::text && g.g51 && !(std::fabs(g.g51->real) <= max_oblique)) return refused(why, bad_oblique);
     return common_groups_valid(g, why);
 }
 

@@ -31,6 +31,7 @@ struct EntityGroups {
     const Value* g72 = nullptr;
     const Value* g73 = nullptr;
     const Value* g370 = nullptr;
+    const Value* g41 = nullptr;
     PolylineData poly;
     HatchData hatch;
     SplineData spline;

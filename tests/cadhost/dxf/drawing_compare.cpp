@@ -37,6 +37,7 @@ std::string entity_difference(const Drawing& a, const Entity& e, const Drawing& 
         if (s.text != t.text) return "text bytes \"" + s.text + "\" vs \"" + t.text + "\"";
         if (s.style != t.style || s.halign != t.halign || s.valign != t.valign)
             return "text style or justification";
+        if (s.width != t.width || s.oblique != t.oblique) return "text width factor or oblique angle";
         break;
     }
     case EntityKind::Polyline: {
