@@ -3,7 +3,9 @@
 #include "dispatch.h"
 
 #include "arcs.h"
+#include "beziers.h"
 #include "buffers.h"
+#include "configuration.h"
 #include "encoded.h"
 #include "figures.h"
 #include "hpgl.h"
@@ -12,6 +14,7 @@
 #include "omitted.h"
 #include "pen_colours.h"
 #include "pen_moves.h"
+#include "pen_widths.h"
 #include "pens.h"
 #include "polygon_group.h"
 #include "reader.h"
@@ -41,7 +44,7 @@ static const struct dispatch_row dispatch_table[] = {
     {{"RR", NULL}, "%lf,%lf", draw_rectangle, NULL},
     {{"LB", "lb"}, NULL, NULL, draw_label},  /* the text from 2, then the stream up to ETX */
     {{"DR", "dr"}, "%lf,%lf", NULL, NULL},
-    {{"PW", "pw"}, "%lf", NULL, NULL},
+    {{"PW", "pw"}, "%lf,%lf", set_pen_width, NULL},  /* acts with plotter-true drawing only */
     {{"PC", "pc"}, "%lf,%lf,%lf,%lf", set_pen_colour, NULL},  /* with plotter-true drawing only */
     {{"DI", "di"}, "%lf,%lf", set_direction, NULL},
     {{"SI", "si"}, "%lf,%lf", set_char_size, NULL},
@@ -54,7 +57,15 @@ static const struct dispatch_row dispatch_table[] = {
     {{"AR", "ar"}, "%lf,%lf,%lf,%lf", draw_relative_arc, NULL},  /* these act with plotter-true drawing only */
     {{"AT", "at"}, "%lf,%lf,%lf,%lf,%lf", draw_three_point_arc, NULL},
     {{"RT", "rt"}, "%lf,%lf,%lf,%lf,%lf", draw_relative_three_point_arc, NULL},
-    {{"PM", "pm"}, "%d", set_polygon_mode, NULL},
+    {{"BZ", "bz"}, "%lf", draw_bezier_absolute, NULL},  /* curve after curve */
+    {{"BR", "br"}, "%lf", draw_bezier_relative, NULL},
+    {{"WU", "wu"}, "%d", set_width_unit, NULL},
+    {{"RO", "ro"}, "%lf", rotate_plot, NULL},
+    {{"IW", "iw"}, "%lf,%lf,%lf,%lf", set_window, NULL},
+    {{"PG", "pg"}, "%lf,%lf", advance_page, NULL},  /* without the option a pen move */
+    {{"FR", "fr"}, "", advance_page, NULL},
+    {{"AF", "af"}, "", advance_page, NULL},
+    {{"PM", "pm"}, "%d", set_polygon_mode, NULL},  /* without the option a pen move */
     {{"EP", "ep"}, "", edge_polygon, NULL},
     {{"FP", "fp"}, "%d", fill_polygon, NULL},
     {{"FT", "ft"}, "%lf,%lf,%lf", set_fill_type, NULL},

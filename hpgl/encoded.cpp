@@ -4,9 +4,11 @@
 
 #include <math.h>
 
+#include "configuration.h"
 #include "entities.h"
 #include "freehand.h"
 #include "pens.h"
+#include "polygon_group.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
@@ -60,20 +62,26 @@ void emit_pe_point(uint32_t x, uint32_t y)
             plot_to_drawing(d, end);
         s->pe_relative = 1;
     } else {
-        end[0] = start[0] + d[0];
-        end[1] = start[1] + d[1];
+        double step[2] = {d[0], d[1]};
+        if (s->placed)
+            frame_vector_to_paper(step);
+        end[0] = start[0] + step[0];
+        end[1] = start[1] + step[1];
         end[2] = 0.0;
     }
     /* The pen of PE is the pen of the pen moves: it ends where this pair
        leaves it (bowed in freehand), up after a move, down after a line. */
     s->pen_up = s->pe_pen_up;
-    if (!s->pe_pen_up) {
+    if (s->polygon_mode) {
+        double to[2];
+        drawing_to_plot(end, to);
+        polygon_pen_to(to, 0.0);
+    } else if (!s->pe_pen_up) {
         if (freehand)
             bow_segment(start, end);
         make_line(start, end);
-    } else {
-        s->pe_pen_up = 0;
     }
+    s->pe_pen_up = 0;
     drawing_to_plot(end, s->pen_position);
 }
 

@@ -14,7 +14,8 @@ int32_t int_power(int32_t base, int exponent);
 
 /* Completes one decoded pair, its numbers as encoded: moves the pen from
    where it stands and draws the segment unless a "<" lifted it, bowed in
-   freehand rendering. */
+   freehand rendering; in polygon mode the move goes into the polygon
+   buffer. */
 void emit_pe_point(uint32_t x, uint32_t y);
 
 #endif

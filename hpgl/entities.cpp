@@ -3,20 +3,39 @@
 
 #include <math.h>
 
+#include "configuration.h"
+#include "pen_widths.h"
 #include "settings.h"
 #include "state.h"
 
 void plot_to_drawing(const double position[2], ads_point out)
 {
-    out[0] = position[0] + importer_settings.insertion_point[0];
-    out[1] = position[1] + importer_settings.insertion_point[1];
+    struct interpreter_state_t *s = &interpreter_state;
+    if (s->placed) {
+        double paper[2];
+        frame_to_paper(position, paper);
+        out[0] = paper[0] + importer_settings.insertion_point[0];
+        out[1] = paper[1] + importer_settings.insertion_point[1];
+    } else {
+        out[0] = position[0] + importer_settings.insertion_point[0];
+        out[1] = position[1] + importer_settings.insertion_point[1];
+    }
     out[2] = 0.0;
+    if (s->true_drawing) {
+        s->page_drawn = 1;
+        if (out[0] > s->page_right)
+            s->page_right = out[0];
+    }
 }
 
 void drawing_to_plot(const ads_point point, double position[2])
 {
     position[0] = point[0] - importer_settings.insertion_point[0];
     position[1] = point[1] - importer_settings.insertion_point[1];
+    if (interpreter_state.placed) {
+        const double paper[2] = {position[0], position[1]};
+        paper_to_frame(paper, position);
+    }
 }
 
 void current_point(ads_point out)
@@ -31,29 +50,76 @@ int point_is_finite(const ads_point p)
 
 void make_line(const ads_point start, const ads_point end)
 {
-    struct resbuf *line = ads_buildlist(RTDXF0, "LINE", 10, start, 11, end, 0);
+    if (interpreter_state.window_set) {
+        ads_point a = {start[0], start[1], start[2]}, b = {end[0], end[1], end[2]};
+        if (clip_to_window(a, b))
+            make_line_within(a, b);
+        return;
+    }
+    make_line_within(start, end);
+}
+
+void make_line_within(const ads_point start, const ads_point end)
+{
+    const int lineweight = interpreter_state.entity_lineweight;
+    struct resbuf *line = lineweight == NO_LINEWEIGHT
+                              ? ads_buildlist(RTDXF0, "LINE", 10, start, 11, end, 0)
+                              : ads_buildlist(RTDXF0, "LINE", 10, start, 11, end, 370, lineweight, 0);
     if (line == NULL)
         return;
     ads_entmake(line);
     ads_relrb(line);
 }
 
+void add_to_list(struct entity_list *list, struct resbuf *part)
+{
+    if (part == NULL) {
+        list->failed = 1;
+        return;
+    }
+    if (list->head == NULL)
+        list->head = part;
+    else
+        list->tail->rbnext = part;
+    while (part->rbnext != NULL)
+        part = part->rbnext;
+    list->tail = part;
+}
+
+void make_listed(struct entity_list *list)
+{
+    if (!list->failed && list->head != NULL)
+        ads_entmake(list->head);
+    ads_relrb(list->head);
+}
+
+void add_lineweight(struct entity_list *list)
+{
+    if (interpreter_state.entity_lineweight != NO_LINEWEIGHT)
+        add_to_list(list, ads_buildlist(370, interpreter_state.entity_lineweight, 0));
+}
+
 void make_circle(const ads_point centre, double radius)
 {
-    struct resbuf *list;
-    if (!point_is_finite(centre) || !isfinite(radius))
+    struct entity_list list = {NULL, NULL, 0};
+    if (!point_is_finite(centre) || !isfinite(radius) || !in_window(centre))
         return;
-    list = ads_buildlist(RTDXF0, "CIRCLE", 10, centre, 40, radius, 0);
-    ads_entmake(list);
-    ads_relrb(list);
+    add_to_list(&list, ads_buildlist(RTDXF0, "CIRCLE", 10, centre, 40, radius, 0));
+    add_lineweight(&list);
+    make_listed(&list);
 }
 
 void make_arc(const ads_point centre, double radius, double start_angle, double end_angle)
 {
-    struct resbuf *list;
-    if (!point_is_finite(centre) || !isfinite(radius) || !isfinite(start_angle) || !isfinite(end_angle))
+    struct entity_list list = {NULL, NULL, 0};
+    if (!point_is_finite(centre) || !isfinite(radius) || !isfinite(start_angle) || !isfinite(end_angle) ||
+        !in_window(centre))
         return;
-    list = ads_buildlist(RTDXF0, "ARC", 10, centre, 40, radius, 50, start_angle, 51, end_angle, 0);
-    ads_entmake(list);
-    ads_relrb(list);
+    if (interpreter_state.rotation != 0) {
+        start_angle = fmod(paper_angle(start_angle), 360.0);
+        end_angle = fmod(paper_angle(end_angle), 360.0);
+    }
+    add_to_list(&list, ads_buildlist(RTDXF0, "ARC", 10, centre, 40, radius, 50, start_angle, 51, end_angle, 0));
+    add_lineweight(&list);
+    make_listed(&list);
 }

@@ -17,12 +17,12 @@ static const struct countable_instruction {
     enum carried_out_by by;
 } countable[] = {
     /* vector group */
-    {"AR", BY_TRUE_DRAWING}, {"AT", BY_TRUE_DRAWING}, {"RT", BY_TRUE_DRAWING}, {"BZ", BY_NONE}, {"BR", BY_NONE},
+    {"AR", BY_TRUE_DRAWING}, {"AT", BY_TRUE_DRAWING}, {"RT", BY_TRUE_DRAWING}, {"BZ", BY_TRUE_DRAWING}, {"BR", BY_TRUE_DRAWING},
     /* polygon group */
     {"EA", BY_TRUE_DRAWING}, {"ER", BY_TRUE_DRAWING}, {"EW", BY_TRUE_DRAWING}, {"EP", BY_TRUE_DRAWING},
     {"FP", BY_TRUE_DRAWING}, {"PM", BY_TRUE_DRAWING}, {"RA", BY_TRUE_DRAWING},
     /* line and fill attributes */
-    {"FT", BY_TRUE_DRAWING}, {"LA", BY_NONE}, {"PW", BY_NONE}, {"WU", BY_NONE}, {"PT", BY_NONE},
+    {"FT", BY_TRUE_DRAWING}, {"LA", BY_NONE}, {"PW", BY_TRUE_DRAWING}, {"WU", BY_TRUE_DRAWING}, {"PT", BY_NONE},
     {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_TRUE_DRAWING}, {"SV", BY_NONE}, {"SM", BY_NONE},
     {"XT", BY_NONE}, {"YT", BY_NONE}, {"TL", BY_NONE},
     /* characters and labels */
@@ -32,7 +32,8 @@ static const struct countable_instruction {
     {"PB", BY_NONE}, {"BL", BY_NONE}, {"TD", BY_NONE}, {"DL", BY_NONE}, {"UC", BY_NONE},
     /* configuration */
     {"IP", BY_TRUE_SCALE}, {"IR", BY_TRUE_SCALE}, {"SC", BY_TRUE_SCALE},
-    {"RO", BY_NONE}, {"IW", BY_NONE}, {"PG", BY_NONE}, {"FR", BY_NONE}, {"AF", BY_NONE},
+    {"RO", BY_TRUE_DRAWING}, {"IW", BY_TRUE_DRAWING}, {"PG", BY_TRUE_DRAWING}, {"FR", BY_TRUE_DRAWING},
+    {"AF", BY_TRUE_DRAWING},
     {"AH", BY_NONE},
     /* pen colours */
     {"PC", BY_TRUE_DRAWING}, {"NP", BY_TRUE_DRAWING}, {"CR", BY_TRUE_DRAWING}, {"TR", BY_NONE}, {"MC", BY_NONE},

@@ -71,7 +71,7 @@ void outline_edge_to(struct outline *o, const double p[2], double bulge, int dra
     add_vertex(o, p, 0);
 }
 
-void outline_close_loop(struct outline *o)
+void outline_close_loop(struct outline *o, int drawn)
 {
     if (o->count == 0)
         return;
@@ -82,8 +82,10 @@ void outline_close_loop(struct outline *o)
     if (o->count - first > 2 && last->x == o->vertex[first].x && last->y == o->vertex[first].y) {
         --o->count;
         last = &o->vertex[o->count - 1];
+        /* The edge onto the dropped vertex closes the loop now. */
+        return;
     }
-    last->drawn = 1;
+    last->drawn = drawn;
 }
 
 void point_on_circle(const double centre[2], double radius, double degrees, double out[2])

@@ -39,9 +39,9 @@ void outline_rectangle(struct outline *o, const double a[2], const double c[2]);
    the sweep, degrees, as a loop of its own; a full turn is a circle. */
 void outline_wedge(struct outline *o, const double centre[2], double radius, double start, double sweep);
 
-/* Closes the last loop: its closing edge is drawn, and a last vertex on
-   the loop's first is dropped, its edge being of no length. */
-void outline_close_loop(struct outline *o);
+/* Closes the last loop: its closing edge drawn or not, a last vertex on
+   the loop's first dropped, its edge being of no length. */
+void outline_close_loop(struct outline *o, int drawn);
 
 /* The point at `degrees` (counter-clockwise from east) on the circle;
    exact at quarter turns. */

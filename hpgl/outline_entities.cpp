@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "configuration.h"
 #include "entities.h"
 #include "freehand.h"
 #include "state.h"
@@ -19,37 +20,7 @@
 /* How far beside an edge the fill is looked at, relative to the loop's size. */
 #define BESIDE_EDGE_SHARE 1e-7
 
-/* An entity list built part after part; a part that could not be built
-   spoils it. */
-struct list_builder {
-    struct resbuf *head, *tail;
-    int failed;
-};
-
-static void add_part(struct list_builder *b, struct resbuf *part)
-{
-    if (part == NULL) {
-        b->failed = 1;
-        return;
-    }
-    if (b->head == NULL)
-        b->head = part;
-    else
-        b->tail->rbnext = part;
-    while (part->rbnext != NULL)
-        part = part->rbnext;
-    b->tail = part;
-}
-
-/* Hands the list to the host unless it is spoilt, and releases it. */
-static void make_built(struct list_builder *b)
-{
-    if (!b->failed && b->head != NULL)
-        ads_entmake(b->head);
-    ads_relrb(b->head);
-}
-
-static void add_vertex(struct list_builder *b, const struct outline_vertex *v, int with_bulge)
+static void add_vertex(struct entity_list *b, const struct outline_vertex *v, int with_bulge)
 {
     const double p[2] = {v->x, v->y};
     ads_point at;
@@ -57,23 +28,95 @@ static void add_vertex(struct list_builder *b, const struct outline_vertex *v, i
     if (!point_is_finite(at) || !isfinite(v->bulge))
         b->failed = 1;
     if (with_bulge)
-        add_part(b, ads_buildlist(10, at, 42, v->bulge, 0));
+        add_to_list(b, ads_buildlist(10, at, 42, v->bulge, 0));
     else
-        add_part(b, ads_buildlist(10, at, 0));
+        add_to_list(b, ads_buildlist(10, at, 0));
+}
+
+static void make_polyline_as_is(const struct outline *o, int first, int count, int closed);
+
+/* The drawing's point of an outline vertex. */
+static void vertex_point(const struct outline_vertex *v, ads_point out)
+{
+    const double p[2] = {v->x, v->y};
+    plot_to_drawing(p, out);
+}
+
+/* Whether the polyline through the vertices must be cut to the window: it
+   has straight edges only and leaves it. One with bowed edges is kept or
+   dropped whole, by its first vertex. */
+static int polyline_leaves_window(const struct outline *o, int first, int count, int *keep_whole)
+{
+    int bowed = 0, inside = 1;
+    for (int i = 0; i < count; ++i) {
+        ads_point p;
+        vertex_point(&o->vertex[first + i], p);
+        bowed = bowed || o->vertex[first + i].bulge != 0.0;
+        inside = inside && in_window(p);
+    }
+    ads_point p;
+    vertex_point(&o->vertex[first], p);
+    *keep_whole = inside || (bowed && in_window(p));
+    return !inside && !bowed;
+}
+
+/* The straight polyline's parts inside the window, each an open LWPOLYLINE:
+   every edge cut to it, edges that meet inside joined. */
+static void make_polyline_cut(const struct outline *o, int first, int count, int closed)
+{
+    struct outline part = {NULL, 0, 0};
+    int edges = closed ? count : count - 1;
+    for (int i = 0; i < edges; ++i) {
+        ads_point a, b;
+        vertex_point(&o->vertex[first + i], a);
+        vertex_point(&o->vertex[first + (i + 1) % count], b);
+        int whole_end = in_window(b);
+        if (clip_to_window(a, b)) {
+            double from[2], to[2];
+            drawing_to_plot(a, from);
+            drawing_to_plot(b, to);
+            if (part.count == 0)
+                outline_start_loop(&part, from);
+            outline_edge_to(&part, to, 0.0, 1);
+        }
+        if (!whole_end && part.count > 0) {
+            if (part.count >= 2)
+                make_polyline_as_is(&part, 0, part.count, 0);
+            outline_clear(&part);
+        }
+    }
+    if (part.count >= 2)
+        make_polyline_as_is(&part, 0, part.count, 0);
+    outline_free(&part);
 }
 
 /* The LWPOLYLINE through vertices first..first+count-1 of the outline, the
-   last vertex's edge leading back when closed. */
+   last vertex's edge leading back when closed; cut to the window (IW) if
+   there is one. */
 static void make_polyline(const struct outline *o, int first, int count, int closed)
 {
-    struct list_builder b = {NULL, NULL, 0};
-    add_part(&b, ads_buildlist(RTDXF0, "LWPOLYLINE", 90, (long)count, 70, closed, 0));
+    int keep_whole = 1;
+    if (interpreter_state.window_set && polyline_leaves_window(o, first, count, &keep_whole)) {
+        make_polyline_cut(o, first, count, closed);
+        return;
+    }
+    if (keep_whole)
+        make_polyline_as_is(o, first, count, closed);
+}
+
+/* The LWPOLYLINE through vertices first..first+count-1 of the outline as
+   they are; their points are in drawing units without the offset. */
+static void make_polyline_as_is(const struct outline *o, int first, int count, int closed)
+{
+    struct entity_list b = {NULL, NULL, 0};
+    add_to_list(&b, ads_buildlist(RTDXF0, "LWPOLYLINE", 90, (long)count, 70, closed, 0));
+    add_lineweight(&b);
     for (int i = 0; i < count; ++i) {
         const struct outline_vertex *v = &o->vertex[first + i];
         int last = i == count - 1;
         add_vertex(&b, v, v->bulge != 0.0 && (!last || closed));
     }
-    make_built(&b);
+    make_listed(&b);
 }
 
 /* The ARC of a bowed edge from a to b. */
@@ -128,10 +171,11 @@ static void make_loop_edges(const struct outline *o, int first, int end)
         make_polyline(o, first, count, 1);
         return;
     }
-    /* Edges counted from one that is not drawn, so that no run is cut in two. */
-    int begin = 0;
+    /* Edges counted from one that is not drawn (the closing one if it is
+       not), so that no run is cut in two. */
+    int begin = count - 1;
     while (o->vertex[first + begin].drawn)
-        ++begin;
+        begin = (begin + 1) % count;
     for (int j = 1; j <= count;) {
         if (!o->vertex[first + (begin + j) % count].drawn) {
             ++j;
@@ -256,29 +300,30 @@ static int loop_is_outermost(const struct outline *o, int first)
     return 1;
 }
 
-static void add_path(struct list_builder *b, const struct outline *o, int first, int end)
+static void add_path(struct entity_list *b, const struct outline *o, int first, int end)
 {
     int bowed = 0;
     for (int i = first; i < end; ++i)
         bowed = bowed || o->vertex[i].bulge != 0.0;
     long flags = PATH_POLYLINE | (loop_is_outermost(o, first) ? PATH_EXTERNAL : 0);
-    add_part(b, ads_buildlist(92, flags, 72, bowed, 73, 1, 93, (long)(end - first), 0));
+    add_to_list(b, ads_buildlist(92, flags, 72, bowed, 73, 1, 93, (long)(end - first), 0));
     for (int i = first; i < end; ++i)
         add_vertex(b, &o->vertex[i], bowed);
-    add_part(b, ads_buildlist(97, 0L, 0));
+    add_to_list(b, ads_buildlist(97, 0L, 0));
 }
 
 /* The pattern of a hatched fill type: parallel lines, crossed for FT 4. */
-static void add_pattern(struct list_builder *b)
+static void add_pattern(struct entity_list *b)
 {
     const struct interpreter_state_t *s = &interpreter_state;
     int crossed = s->fill_type == FILL_CROSS_HATCH;
     double spacing = s->fill_spacing * s->scale_x;
-    add_part(b, ads_buildlist(75, 0, 76, 0, 52, s->fill_angle, 41, spacing, 77, crossed, 78, crossed ? 2 : 1, 0));
+    double pattern_angle = paper_angle(s->fill_angle);
+    add_to_list(b, ads_buildlist(75, 0, 76, 0, 52, pattern_angle, 41, spacing, 77, crossed, 78, crossed ? 2 : 1, 0));
     for (int line = 0; line <= crossed; ++line) {
-        double angle = s->fill_angle + 90.0 * line;
+        double angle = pattern_angle + 90.0 * line;
         double a = angle / DEGREES_PER_RADIAN;
-        add_part(b, ads_buildlist(53, angle, 43, 0.0, 44, 0.0, 45, -sin(a) * spacing, 46, cos(a) * spacing,
+        add_to_list(b, ads_buildlist(53, angle, 43, 0.0, 44, 0.0, 45, -sin(a) * spacing, 46, cos(a) * spacing,
                                   79, 0, 0));
     }
 }
@@ -291,11 +336,16 @@ void make_fill(const struct outline *o, int fill_rule)
     long paths = 0;
     for (int first = 0; first < o->count; first = outline_loop_end(o, first))
         paths += loop_bounds_fill(o, first, outline_loop_end(o, first), fill_rule);
-    if (paths == 0)
+    ads_point first_point;
+    if (paths == 0 || o->count == 0)
         return;
-    struct list_builder b = {NULL, NULL, 0};
+    /* Cut by the window (IW) as a whole, by its first point. */
+    vertex_point(&o->vertex[0], first_point);
+    if (!in_window(first_point))
+        return;
+    struct entity_list b = {NULL, NULL, 0};
     const char *name = !hatched ? HATCH_SOLID_NAME : s->fill_type == FILL_CROSS_HATCH ? HATCH_CROSS_NAME : HATCH_LINES_NAME;
-    add_part(&b, ads_buildlist(RTDXF0, "HATCH", 10, elevation, 2, name, 70, !hatched, 71, 0, 91, paths, 0));
+    add_to_list(&b, ads_buildlist(RTDXF0, "HATCH", 10, elevation, 2, name, 70, !hatched, 71, 0, 91, paths, 0));
     for (int first = 0; first < o->count;) {
         int end = outline_loop_end(o, first);
         if (loop_bounds_fill(o, first, end, fill_rule))
@@ -305,7 +355,7 @@ void make_fill(const struct outline *o, int fill_rule)
     if (hatched)
         add_pattern(&b);
     else
-        add_part(&b, ads_buildlist(75, 0, 76, 1, 0));
-    add_part(&b, ads_buildlist(98, 0L, 0));
-    make_built(&b);
+        add_to_list(&b, ads_buildlist(75, 0, 76, 1, 0));
+    add_to_list(&b, ads_buildlist(98, 0L, 0));
+    make_listed(&b);
 }

@@ -7,6 +7,7 @@
 
 #include "line_types.h"
 #include "pen_colours.h"
+#include "pen_widths.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
@@ -41,8 +42,11 @@ static int layer_exists(const char *name)
 /* The current pen's layer becomes the host's current layer. */
 static void set_pen_layer_current(void)
 {
+    char name[16];
     ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSHORT, interpreter_state.pen_number,
                 RTSTR, "", RTNONE);
+    snprintf(name, sizeof name, "%d", interpreter_state.pen_number);
+    pen_layer_changed(name);
 }
 
 void select_pen(const char *format)
@@ -117,6 +121,7 @@ void select_line_type(const char *format)
     }
     ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSTR, name, RTSTR, "", RTNONE);
     give_line_pattern(name, line_type, count, pattern_length, mode);
+    pen_layer_changed(name);
 }
 
 void set_plot_size(const char *format)

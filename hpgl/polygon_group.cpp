@@ -8,6 +8,7 @@
 
 #include "outline.h"
 #include "outline_entities.h"
+#include "pen_moves.h"
 #include "reader.h"
 #include "scaling.h"
 #include "state.h"
@@ -22,40 +23,47 @@
 /* The parameters from 2 or 3 of the instruction, scanned with the format. */
 #define SCAN(format, ...) sscanf(interpreter_state.instruction + parameter_start(), format, __VA_ARGS__)
 
-/* Closes the last subpolygon: its closing edge is drawn too. */
+/* Closes the last subpolygon as HP's plotters do, with an edge back to its
+   first point, drawn when the pen is down; one closed already (a circle,
+   or before PM1's next move) stays as it is. */
 static void close_subpolygon(void)
 {
-    outline_close_loop(&interpreter_state.polygon);
+    if (!interpreter_state.subpolygon_pending)
+        outline_close_loop(&interpreter_state.polygon, !interpreter_state.pen_up);
 }
 
 void set_polygon_mode(const char *format)
 {
     struct interpreter_state_t *s = &interpreter_state;
     int mode = POLYGON_START;
-    if (!s->true_drawing)
+    /* Without the option PM is a pen move, as every P mnemonic is. */
+    if (!s->true_drawing) {
+        move_pen(format);
         return;
+    }
     SCAN(format, &mode);
     if (mode == POLYGON_START) {
         outline_clear(&s->polygon);
         outline_start_loop(&s->polygon, s->pen_position);
         s->polygon_mode = 1;
+        s->subpolygon_pending = 0;
     } else if (s->polygon_mode && (mode == POLYGON_CLOSE || mode == POLYGON_END)) {
         close_subpolygon();
         if (mode == POLYGON_END)
             s->polygon_mode = 0;
         else
-            outline_start_loop(&s->polygon, s->pen_position);
+            s->subpolygon_pending = 1;
     }
 }
 
 void polygon_pen_to(const double to[2], double bulge)
 {
     struct interpreter_state_t *s = &interpreter_state;
-    if (s->pen_up) {
-        close_subpolygon();
+    if (s->subpolygon_pending) {
         outline_start_loop(&s->polygon, to);
+        s->subpolygon_pending = 0;
     } else {
-        outline_edge_to(&s->polygon, to, bulge, 1);
+        outline_edge_to(&s->polygon, to, bulge, !s->pen_up);
     }
 }
 
@@ -64,7 +72,7 @@ void polygon_circle(const double centre[2], double radius)
     struct interpreter_state_t *s = &interpreter_state;
     close_subpolygon();
     outline_circle(&s->polygon, centre, radius);
-    outline_start_loop(&s->polygon, s->pen_position);
+    s->subpolygon_pending = 1;
 }
 
 void edge_polygon(const char *)

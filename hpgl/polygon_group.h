@@ -36,8 +36,9 @@ void edge_wedge(const char *format);
 /* WG with the option: fills the wedge (a sector) about the pen. */
 void fill_wedge(const char *format);
 
-/* In polygon mode: the pen's move to `to`, an edge while the pen is down
-   (bowed by `bulge`), a new subpolygon at `to` while it is up. */
+/* In polygon mode: the pen's move to `to` as an edge (bowed by `bulge`),
+   which EP draws only when the pen is down; after PM1 it starts the next
+   subpolygon. */
 void polygon_pen_to(const double to[2], double bulge);
 
 /* In polygon mode: a circle as a subpolygon of its own. */

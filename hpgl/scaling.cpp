@@ -15,6 +15,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "configuration.h"
 #include "reader.h"
 
 /* Without PS the page is an A4 sheet in landscape as an HP 7470A holds it:
@@ -54,10 +55,16 @@ static void move_p1(const double p1[2])
 static void set_default_points(void)
 {
     const double origin[2] = {0.0, 0.0};
-    if (interpreter_state.page_from_ps)
-        set_points(origin, interpreter_state.page);
-    else
-        set_points(A4_P1, A4_P2);
+    const double *paper_p1 = interpreter_state.page_from_ps ? origin : A4_P1;
+    const double *paper_p2 = interpreter_state.page_from_ps ? interpreter_state.page : A4_P2;
+    double p1[2], p2[2];
+    /* In a turned coordinate system the paper's points are turned too, P1
+       staying the lower left one. */
+    paper_point_in_frame(paper_p1, p1);
+    paper_point_in_frame(paper_p2, p2);
+    const double low[2] = {fmin(p1[0], p2[0]), fmin(p1[1], p2[1])};
+    const double high[2] = {fmax(p1[0], p2[0]), fmax(p1[1], p2[1])};
+    set_points(low, high);
 }
 
 static void end_scaling(void)
@@ -115,6 +122,8 @@ void reset_scaling(int true_scale)
 
 void initialize_plotter(const char *)
 {
+    if (interpreter_state.true_drawing)
+        unrotate_plot();
     if (!interpreter_state.true_scale)
         return;
     set_default_points();
@@ -170,8 +179,10 @@ void input_relative_points(const char *format)
     if (!s->true_scale)
         return;
     int count = parameter_count(sscanf(s->instruction + parameter_start(), format, &v[0], &v[1], &v[2], &v[3]));
+    double page[2];
+    frame_page(page);
     for (int i = 0; i < count; ++i)
-        v[i] = s->page[i % 2] * clamp_percent(v[i]) / FULL_PERCENT;
+        v[i] = page[i % 2] * clamp_percent(v[i]) / FULL_PERCENT;
     take_points(count, v);
 }
 
@@ -208,11 +219,17 @@ void set_scaling_page(double width, double height)
     struct interpreter_state_t *s = &interpreter_state;
     /* A page of no size or of a negative one (a size past 2^31 as the
        32-bit integer it is sent as) would put P2 on or below P1. */
-    if (!s->true_scale || !(width > 0.0 && height > 0.0))
+    if ((!s->true_scale && !s->true_drawing) || !(width > 0.0 && height > 0.0))
         return;
     s->page[0] = width;
     s->page[1] = height;
     s->page_from_ps = 1;
+    set_default_points();
+    fit_user_window();
+}
+
+void rotate_scaling_frame(void)
+{
     set_default_points();
     fit_user_window();
 }

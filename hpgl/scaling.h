@@ -16,7 +16,8 @@
    leaves every handler here without effect for the run. */
 void reset_scaling(int true_scale);
 
-/* IN: P1/P2 back to their defaults for the page, scaling ended. */
+/* IN: P1/P2 back to their defaults for the page, scaling ended; with
+   plotter-true drawing the coordinate system unturned. */
 void initialize_plotter(const char *format);
 /* DF: scaling ended; P1/P2 stay. */
 void set_default_values(const char *format);
@@ -29,6 +30,10 @@ void set_scale(const char *format);
 /* PS: the page becomes the plot size, P1/P2 its corners; a side of 0 or
    below leaves the page as it was. */
 void set_scaling_page(double width, double height);
+
+/* RO turned the coordinate system: P1/P2 to their defaults in it, the
+   user window fitted to them. */
+void rotate_scaling_frame(void);
 
 /* One coordinate in user units as plotter units: a position (`relative` 0)
    or a displacement or size (`relative` nonzero: the factor only). Inline,

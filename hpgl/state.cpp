@@ -2,8 +2,11 @@
    loaded, and what every run resets. */
 #include "state.h"
 
+#include <math.h>
+
 #include "omitted.h"
 #include "pen_colours.h"
+#include "pen_widths.h"
 #include "scaling.h"
 #include "settings.h"
 
@@ -12,6 +15,7 @@ struct interpreter_state_t loaded_interpreter_state(void)
     struct interpreter_state_t s = {};
     s.pe_base = 64;
     s.pe_pen_up = 1;
+    s.entity_lineweight = NO_LINEWEIGHT;
     return s;
 }
 
@@ -55,5 +59,12 @@ void reset_run(int render_mode, int deviation_percent)
     for (int i = 0; i < LINE_TYPE_COUNT; ++i)
         s->user_gap_count[i] = 0;
     reset_pen_colours();
+    reset_pen_widths();
+    s->rotation = 0;
+    s->page_offset = 0.0;
+    s->page_right = -HUGE_VAL;
+    s->page_drawn = 0;
+    s->placed = 0;
+    s->window_set = 0;
     reset_omitted();
 }

@@ -102,9 +102,19 @@ struct interpreter_state_t {
     int true_drawing;
     int polygon_mode;       /* PM0 until PM2: moves go into the polygon buffer */
     struct outline polygon; /* the polygon buffer; freed at the end of each run */
+    int subpolygon_pending; /* after PM1: the next move starts a subpolygon */
     int fill_type;          /* FT's type */
     double fill_spacing;    /* FT 3 and 4: between the lines, plotter units (0: the default) */
     double fill_angle;      /* FT 3 and 4: the lines' angle, degrees */
+    int rotation;           /* RO: 0, 90, 180 or 270 */
+    double page_offset;     /* where the current page lies right of the first, drawing units */
+    double page_right;      /* the rightmost point drawn so far, drawing units */
+    int page_drawn;         /* something was drawn on the current page */
+    int placed;             /* rotation or page_offset moves points on the paper */
+    int window_set;         /* IW gave a window */
+    double window_frame[4]; /* its corners as given, drawing units without the offset */
+    double window[4];       /* where it lies in the drawing: x min, y min, x max, y max */
+    int entity_lineweight;  /* 370 of the entities drawn now, or NO_LINEWEIGHT (their layer's) */
 
     /* line types and pen colours, with plotter-true drawing only */
     double pattern_length; /* LT's last valid pattern length */

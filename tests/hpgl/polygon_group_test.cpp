@@ -2,6 +2,7 @@
 // fills as HATCH entities, polygon mode's buffer and subpolygons.
 #include "handler_fixture.h"
 #include "outline.h"
+#include "plot_run.h"
 
 using Calls = std::vector<std::string>;
 
@@ -115,9 +116,22 @@ TEST_F(PolygonGroupTest, NonZeroFillDropsAHoleTurningTheSameWay)
 TEST_F(PolygonGroupTest, ArcsAndCirclesInPolygonMode)
 {
     interpreter_state.pen_up = 1;
+    // The pen is up when CI closes the subpolygon: its closing edge is not drawn.
     Calls calls = run_all({"PA0,0", "PM0", "PD400,0", "AA400,400,90", "PU", "CI40", "PM2", "EP"});
-    EXPECT_EQ(calls, (Calls{"entmake LWPOLYLINE 90=3 70=1 10=(0,0,0) 10=(10,0,0) 42=0.4142135624 10=(20,10,0)",
+    EXPECT_EQ(calls, (Calls{"entmake LWPOLYLINE 90=3 70=0 10=(0,0,0) 10=(10,0,0) 42=0.4142135624 10=(20,10,0)",
                             "entmake LWPOLYLINE 90=2 70=1 10=(21,10,0) 42=1 10=(19,10,0) 42=1"}));
+}
+
+// EP draws only the edges drawn with the pen down, the closing one too; FP
+// fills what pen-up edges bound as well.
+TEST_F(PolygonGroupTest, PenUpEdgesBoundTheFillButAreNotEdged)
+{
+    interpreter_state.pen_up = 1;
+    Calls calls = run_all({"PA0,0", "PM0", "PD400,0", "PU400,400", "PD0,400", "PU", "PM2", "EP", "FP"});
+    EXPECT_EQ(calls, (Calls{"entmake LWPOLYLINE 90=2 70=0 10=(0,0,0) 10=(10,0,0)",
+                            "entmake LWPOLYLINE 90=2 70=0 10=(10,10,0) 10=(0,10,0)",
+                            "entmake HATCH 10=(0,0,0) 2=SOLID 70=1 71=0 91=1 92=3 72=0 73=1 93=4 "
+                            "10=(0,0,0) 10=(10,0,0) 10=(10,10,0) 10=(0,10,0)" + solid_tail}));
 }
 
 TEST_F(PolygonGroupTest, FillTypesGiveSolidOrLinePatterns)
@@ -154,4 +168,16 @@ TEST_F(PolygonGroupTest, WithoutTheOptionNothingOfTheGroupActs)
         EXPECT_EQ(run(instruction), Calls{}) << instruction;
     EXPECT_EQ(interpreter_state.polygon_mode, 0);
     EXPECT_EQ(interpreter_state.fill_type, FILL_SOLID);
+}
+
+// Encoded pairs in polygon mode go into the buffer, as pen moves do.
+TEST(PolygonGroupRun, EncodedPairsInPolygonModeAreFilled)
+{
+    load_interpreter();
+    importer_settings.true_drawing = 1;
+    // An absolute move to (0, 0), then four relative pairs round a square of 400.
+    Calls made = run_plot("PA0,0;PM0;PE=\xbf\xbf_\xcb\xbf\xbf_\xcb`\xcb\xbf\xbf`\xcb;PM2;FP;");
+    EXPECT_EQ(made, (Calls{"entmake HATCH 10=(0,0,0) 2=SOLID 70=1 71=0 91=1 92=3 72=0 73=1 93=4 "
+                           "10=(0,0,0) 10=(10,0,0) 10=(10,10,0) 10=(0,10,0)" + solid_tail}));
+    load_interpreter();
 }
