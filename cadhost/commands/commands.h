@@ -33,7 +33,8 @@ Outcome run_drawing_command(Drawing& drawing, const std::vector<Value>& tokens);
 // anything invalid is refused and nothing stored.
 Outcome make_entity(Drawing& drawing, const std::vector<Value>& list);
 
-// The record of a symbol table entry (only "LAYER" is held), or nullopt.
+// The record of a symbol table entry (only "LAYER" is held: 0, 2 name, 62
+// colour, 70 flags, and 370 its lineweight where it has one), or nullopt.
 std::optional<std::vector<Value>> table_search(const Drawing& drawing, const std::string& table,
                                                const std::string& name);
 

@@ -56,7 +56,7 @@ std::vector<Value> linetype_record(const LinetypeData& lt)
 
 Outcome make_entity(Drawing& drawing, const std::vector<Value>& list)
 {
-    static host::EntityGroups g;  // its storage is kept for the next list
+    host::EntityGroups g;
     Outcome outcome;
     if (!host::check_entity(list, g, &outcome.message)) {
         outcome.ok = false;
@@ -128,8 +128,9 @@ std::optional<std::vector<Value>> table_search(const Drawing& drawing, const std
     std::optional<std::uint32_t> i = drawing.find_layer(name);
     if (!i) return std::nullopt;
     const Layer& layer = drawing.layers()[*i];
-    return std::vector<Value>{group(RTDXF0, layer_table), group(2, layer.name), group(62, layer.colour),
-                              group(70, 0)};
+    std::vector<Value> record{group(RTDXF0, layer_table), group(2, layer.name), group(62, layer.colour), group(70, 0)};
+    if (layer.lineweight != host::lineweight_default) record.push_back(group(370, layer.lineweight));
+    return record;
 }
 
 }  // namespace cadhost

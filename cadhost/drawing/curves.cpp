@@ -7,8 +7,10 @@
 namespace cadhost {
 namespace {
 
-constexpr int max_arc_pieces = 100000;  // a huge arc at a tiny tolerance stays a drawing
-constexpr int pieces_per_span = 4;      // before the tolerance test splits them further
+// A curve of huge or countless pieces still makes a drawing of bounded size:
+// beyond this many points the rest is drawn in coarser chords.
+constexpr std::size_t max_points = 1000000;
+constexpr int pieces_per_span = 4;  // before the tolerance test splits them further
 constexpr int max_split_depth = 16;
 
 // The point of the spline at parameter u in its knot span (de Boor).
@@ -50,7 +52,7 @@ void split_span(const SplineData& s, std::size_t span, double u0, Xy a, double u
     const bool straight = distance_to_chord(m, a, b) <= tolerance &&
                           distance_to_chord(spline_at(s, span, (u0 + um) / 2), a, b) <= tolerance &&
                           distance_to_chord(spline_at(s, span, (um + u1) / 2), a, b) <= tolerance;
-    if (straight || depth >= max_split_depth) {
+    if (straight || depth >= max_split_depth || out.size() >= max_points) {
         out.push_back(b);
         return;
     }
@@ -84,7 +86,9 @@ void flatten_bulge(Xy s, Xy e, double bulge, double tolerance, std::vector<Xy>& 
     const double theta = 4 * std::atan(bulge);
     // A chord of angle step stays within tolerance when r (1 - cos(step / 2)) <= tolerance.
     const double step = tolerance < r ? 2 * std::acos(1 - tolerance / r) : std::numbers::pi / 2;
-    const int pieces = std::clamp(static_cast<int>(std::ceil(std::fabs(theta) / step)), 1, max_arc_pieces);
+    const double wanted = std::ceil(std::fabs(theta) / step);
+    const double room = out.size() < max_points ? static_cast<double>(max_points - out.size()) : 1;
+    const int pieces = static_cast<int>(std::clamp(wanted, 1.0, room));
     for (int k = 1; k < pieces; ++k) {
         const double a = a0 + theta * k / pieces;
         out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});

@@ -12,6 +12,8 @@ constexpr int hatch_style_ignore = 2;  // only the external paths are filled
 constexpr int path_external = 1;
 constexpr int max_slab_splits = 64;    // crossings found within one slab before it is taken as it is
 constexpr double sliver = 1e-12;       // of the coordinates: a width that is only rounding
+// Past this many boundary points the further loops' arcs are drawn in quarter turns.
+constexpr std::size_t max_hatch_points = 4000000;
 
 struct Edge {
     Xy lo, hi;  // lo.y < hi.y
@@ -54,11 +56,13 @@ std::vector<Loop> hatch_loops(const HatchData& hatch, double tolerance)
     bool any_external = false;
     for (const HatchPath& p : hatch.paths) any_external = any_external || (p.flags & path_external);
     std::vector<Loop> loops;
+    std::size_t points = 0;
     for (std::size_t i = 0; i < hatch.paths.size(); ++i) {
         const HatchPath& p = hatch.paths[i];
         const bool external = any_external ? (p.flags & path_external) != 0 : i == 0;
         if (hatch.style == hatch_style_ignore && !external) continue;
-        loops.push_back(flatten_loop(p.vertices, tolerance));
+        loops.push_back(flatten_loop(p.vertices, points < max_hatch_points ? tolerance : HUGE_VAL));
+        points += loops.back().size();
     }
     return loops;
 }

@@ -109,6 +109,16 @@ void header_point(GroupWriter& out, const char* name, double x, double y, double
     if (with_z) out.real(30, z);
 }
 
+// Whether any layer or entity has a lineweight of its own.
+bool has_lineweights(const Drawing& d)
+{
+    for (const Layer& l : d.layers())
+        if (l.lineweight != host::lineweight_default) return true;
+    for (const Entity& e : d.entities())
+        if (e.lineweight != host::lineweight_by_layer) return true;
+    return false;
+}
+
 void write_header(Context& c, Handle seed)
 {
     GroupWriter& out = c.out;
@@ -128,6 +138,10 @@ void write_header(Context& c, Handle seed)
     header_point(out, "$LIMMAX", c.drawing.limmax().x, c.drawing.limmax().y, 0, false);
     out.text(9, "$CLAYER");
     out.text(8, c.layer_names[c.drawing.current_layer()]);
+    if (c.r2000 && has_lineweights(c.drawing)) {  // so that CAD programs show them
+        out.text(9, "$LWDISPLAY");
+        out.integer(290, 1);
+    }
     if (!c.r2000) {
         out.text(9, "$HANDLING");
         out.integer(70, 1);

@@ -152,7 +152,6 @@ public:
         cairo().set_line_width(cr_, hairline);
         cairo().set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
         cairo().set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);  // as hatches are filled
         for (const Entity& e : d_.entities()) entity(e);
         stroke();
     }
@@ -170,8 +169,10 @@ private:
         if (index == colour_ && weight == weight_ && layer.true_colour == true_colour_ && layer.linetype == linetype_)
             return;
         stroke();
-        if (weight != weight_)
-            cairo().set_line_width(cr_, std::max(hairline, v_.length(std::max(weight, 0) / lineweights_per_mm)));
+        if (weight != weight_) {
+            line_width_ = std::max(hairline, v_.length(std::max(weight, 0) / lineweights_per_mm));
+            cairo().set_line_width(cr_, line_width_);
+        }
         weight_ = weight;
         if (layer.linetype != linetype_) {
             linetype_ = layer.linetype;
@@ -255,7 +256,10 @@ private:
             for (const Xy& p : loop) cairo().line_to(cr_, v_.x(p.x), v_.y(p.y));
             cairo().close_path(cr_);
         }
+        // odd parity for the hatch only: a wide band that overlaps itself stays filled
+        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
         cairo().fill(cr_);
+        cairo().set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     }
 
     // Counter-clockwise in the drawing is clockwise on the page.
@@ -358,7 +362,7 @@ private:
             return;
         }
         Vertex wide = s;
-        wide.start_width = wide.end_width = static_cast<double>(hairline / v_.scale);
+        wide.start_width = wide.end_width = static_cast<double>(line_width_ / v_.scale);
         wide_segment(wide, e);
     }
 
@@ -384,6 +388,7 @@ private:
     int true_colour_ = Layer::no_true_colour;
     int linetype_ = Layer::continuous;
     int weight_ = host::lineweight_default;
+    double line_width_ = hairline;  // device units
     bool pending_ = false;
     int pieces_ = 0;
     std::size_t left_out_ = 0;

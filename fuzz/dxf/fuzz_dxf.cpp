@@ -1,5 +1,6 @@
 // libFuzzer target: the DXF reader on arbitrary bytes must give a drawing or
-// a message, and a good read must write and read back the same.
+// a message, and a good read must write and read back the same (in R12 a
+// hatch comes back as the pieces of its area, so there only the read counts).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,8 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The writer must cope with whatever the reader accepted; each worker
     // writes in a folder of its own.
     static const std::string path = fuzz::scratch_dir() + "/roundtrip.dxf";
-    cadhost::dxf::write(d, path, size % 2 ? cadhost::dxf::Version::R2000 : cadhost::dxf::Version::R12);
+    const bool r2000 = size % 2 != 0;
+    cadhost::dxf::write(d, path, r2000 ? cadhost::dxf::Version::R2000 : cadhost::dxf::Version::R12);
+    bool hatched = false;
+    for (const cadhost::Entity& e : d.entities()) hatched = hatched || e.kind == cadhost::EntityKind::Hatch;
     cadhost::Drawing back;
-    if (!cadhost::dxf::read(path, back).ok || back.entities().size() != d.entities().size()) std::abort();
+    if (!cadhost::dxf::read(path, back).ok) std::abort();
+    if ((r2000 || !hatched) && back.entities().size() != d.entities().size()) std::abort();
     return 0;
 }

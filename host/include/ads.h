@@ -91,7 +91,9 @@ int ads_retvoid(void);
 int ads_command(int rtype, ...);
 
 /* Entity lists: type code and value pairs (group codes for entities), ended
-   by 0. The list is the caller's to release with ads_relrb. */
+   by 0; a group's value follows its code: 1-9 a string, 10-18 a point,
+   38-59 a real, 60-79 and 370-379 an int, 90-99 a long. The list is the
+   caller's to release with ads_relrb. */
 struct resbuf *ads_buildlist(int rtype, ...);
 int ads_entmake(const struct resbuf *ent);
 int ads_relrb(struct resbuf *rb);

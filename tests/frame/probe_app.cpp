@@ -99,6 +99,24 @@ static void many_parts(void)
                                           RTNONE));
 }
 
+/* An LWPOLYLINE of count vertices, then a LINE; both answers printed. */
+static void long_polyline(long count)
+{
+    struct resbuf *head = ads_buildlist(RTDXF0, "LWPOLYLINE", 90, count, 0);
+    struct resbuf *tail = head->rbnext;
+    for (long i = 0; i < count; ++i) {
+        ads_point p = {(double)i, (double)(i % 2), 0};
+        tail->rbnext = ads_buildlist(10, p, 0);
+        tail = tail->rbnext;
+    }
+    int polyline = ads_entmake(head);
+    ads_relrb(head);
+    ads_point a = {0, 0, 0}, b = {1, 1, 0};
+    struct resbuf *line = ads_buildlist(RTDXF0, "LINE", 10, a, 11, b, 0);
+    ads_printf("polyline %d line %d\n", polyline, ads_entmake(line));
+    ads_relrb(line);
+}
+
 static int probe_first(void)
 {
     char what[ADS_MAX_STRING + 1] = "";
@@ -124,6 +142,8 @@ static int probe_first(void)
         entity_rules();
     } else if (strcmp(what, "many parts") == 0) {
         many_parts();
+    } else if (strncmp(what, "polyline ", 9) == 0) {
+        long_polyline(atol(what + 9));
     } else if (strcmp(what, "int") == 0) {
         int n = -1;
         int rc = ads_getint("Number: ", &n);

@@ -269,6 +269,47 @@ TEST(MirrorFills, WithoutRoomForTheirFilesTheyAreCountedAndTheRestArrives)
     EXPECT_EQ(doc.layers.at("0"), FakeDocument::user_layer0);
 }
 
+// Hatches and splines, which the interface cannot make, arrive in the
+// layer's block; a layer's lineweight is its pen's width.
+TEST(MirrorManyParts, HatchesAndSplinesInTheBlockAndLineweightsAsPenWidths)
+{
+    TempDir tmp;
+    cadhost::Drawing drawing;
+    FakeDocument doc;
+    tarvok_librecad::Mirror mirror(drawing, doc, tmp.path().string());
+    drawing.set_listener(&mirror);
+    auto pen = drawing.make_layer("P1");
+    drawing.set_colour(pen, 1);
+    drawing.set_lineweight(pen, 35);
+    cadhost::HatchData solid;
+    solid.paths = {{3, {{0, 0, 0, 0, 0}, {10, 0, 0, 0, 0}, {10, 10, 0, 0, 0}, {0, 10, 0, 0, 0}}},
+                   {2, {{3, 3, 0, 0, 0}, {7, 3, 0, 0, 0}, {7, 7, 0, 0, 0}}}};
+    cadhost::HatchData rows = solid;
+    rows.solid = false;
+    rows.lines = {{0, 0, 0.5, 0, 1}};
+    cadhost::Entity e;
+    e.kind = cadhost::EntityKind::Hatch;
+    e.extra = drawing.add_hatch_data(solid);
+    drawing.add_entity(e, pen);
+    e.extra = drawing.add_hatch_data(rows);
+    drawing.add_entity(e, pen);
+    e.kind = cadhost::EntityKind::Spline;
+    e.extra = drawing.add_spline_data({8, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {3, 1, 0}, {4, 4, 0}}});
+    drawing.add_entity(e, pen);
+    mirror.finish();
+
+    EXPECT_EQ(doc.layers.at("P1"), (FakePen{0xFF0000, DPI::Width09, DPI::SolidLine}));
+    EXPECT_EQ(doc.entities, (std::vector<std::string>{"FILL P1 1"}));  // one solid hatch
+    ASSERT_EQ(doc.block_files.size(), 1u);
+    const std::string& block = doc.block_files[0];
+    EXPECT_NE(block.find("91\n2\n92\n2\n"), std::string::npos) << "both paths in one hatch";
+    std::size_t lines = 0;
+    for (std::size_t at = block.find("\nLINE\n"); at != std::string::npos; at = block.find("\nLINE\n", at + 1)) ++lines;
+    EXPECT_EQ(lines, 10u + 4u);  // ten rows, four of them (y 3.5 to 6.5) cut in two by the island
+    EXPECT_NE(block.find("\nSPLINE\n"), std::string::npos);
+    EXPECT_NE(block.find("71\n3\n72\n8\n73\n4\n"), std::string::npos);
+}
+
 // LibreCAD casts the interface's alignments to its own, which count as DXF
 // does (baseline, bottom, middle, top), not as the interface's names say.
 TEST(MirrorTexts, AlignmentsArriveAsTheirDxfNumbers)

@@ -153,6 +153,12 @@ TEST(EntityLists, LayerTableLookup)
     EXPECT_EQ((*record)[3].type, 70);
     EXPECT_EQ((*record)[3].integer, 0);
 
+    ASSERT_TRUE(cadhost::run_drawing_command(d, {S("_.LAYER"), S("_lw"), Real(0.7), S("Pen1"), S("")}).ok);
+    record = cadhost::table_search(d, "LAYER", "pen1");
+    ASSERT_EQ(record->size(), 5u);
+    EXPECT_EQ((*record)[4].type, 370);
+    EXPECT_EQ((*record)[4].integer, 70);
+
     EXPECT_TRUE(cadhost::table_search(d, "LAYER", "0").has_value());
     EXPECT_FALSE(cadhost::table_search(d, "LAYER", "2").has_value());
     EXPECT_FALSE(cadhost::table_search(d, "LTYPE", "Pen1").has_value());

@@ -105,4 +105,17 @@ TEST(HatchFill, StyleIgnoreFillsTheExternalPathsOnly)
     EXPECT_EQ(loops[0][1].x, 10);
 }
 
+// Curves whose chords can never meet the tolerance (a circle far larger than
+// any plot, coordinates near the largest number) still end, in bounded size.
+TEST(HatchFill, CurvesBeyondAnyToleranceStayBounded)
+{
+    cadhost::SplineData far{8, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1e300, 1e300, 0}, {-1e300, 1e300, 0}, {1, 0, 0}}};
+    EXPECT_LE(cadhost::flatten_spline(far, 0.01).size(), 1000001u);
+    cadhost::HatchData discs;
+    for (int i = 0; i < 8; ++i) discs.paths.push_back({2, {{-1e12, 0, 0, 0, 1}, {1e12, 0, 0, 0, 1}}});
+    std::size_t points = 0;
+    for (const Loop& l : cadhost::hatch_loops(discs, 0.01)) points += l.size();
+    EXPECT_LE(points, 5000000u);
+}
+
 }  // namespace

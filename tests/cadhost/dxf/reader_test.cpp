@@ -510,6 +510,8 @@ TEST(DxfManyParts, R2000HoldsHatchesSplinesAndLineweightsAsTheyAre)
     EXPECT_EQ(count_of(summary, "HATCH"), "3");
     EXPECT_EQ(count_of(summary, "SPLINE"), "1");
     EXPECT_EQ(count_of(summary, "LWPOLYLINE"), "1");
+    EXPECT_NE(file_text(out_dir + "/parts_r2000.dxf").find("$LWDISPLAY\n290\n1\n"), std::string::npos)
+        << "CAD programs show the lineweights";
 }
 
 // R12 has no hatches, splines or lineweights: what they cover comes as

@@ -140,6 +140,8 @@ TEST(DxfPreview, HatchesSplinesAndLineweightsAreDrawn)
     thick.set_current_layer(red);
     thick.add_line({0, 0, 0}, {10, 0, 0});
     thick.add_line({0, 10, 0}, {10, 10, 0});
+    Drawing bulged = thick;  // a half circle of 1 mm, from (0,10) down through (5,5) to (10,10)
+    bulged.add_polyline({{{0, 10, 0, 0, 1}, {10, 10, 0, 0, 0}}, false});
 
     auto at = [](double x, double y) { return std::pair<int, int>(static_cast<int>(80 + x * 144), static_cast<int>(1520 - y * 144)); };
     struct Probe {
@@ -155,6 +157,7 @@ TEST(DxfPreview, HatchesSplinesAndLineweightsAreDrawn)
         {"pattern rows, none in the island", pattern, {{5, 0.5, true}, {1, 4.5, true}, {5, 4.5, false}, {5, 1, false}}},
         {"spline through its middle", curve, {{5, 7.5, true}, {5, 5, false}}},
         {"1 mm lines, 144 px wide", thick, {{5, 0.4, true}, {5, 9.6, true}, {5, 0.6, false}, {5, 5, false}}},
+        {"1 mm bulged segment", bulged, {{5, 5.4, true}, {5, 4.6, true}, {5, 5.6, false}, {5, 3, false}}},
     };
     for (const auto& c : cases) {
         std::string png = out_dir + "/kinds.png";

@@ -122,6 +122,15 @@ TEST(HostCommands, EntitiesOfManyPartsCrossTheChannelWhole)
     EXPECT_EQ(count(r.dump, "\"type\":"), 5);
 }
 
+TEST(HostCommands, ListTooLongForTheChannelIsRefusedAndTheNextArrives)
+{
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "polyline 30000", "vukh_probe", "polyline 40000"});
+    EXPECT_TRUE(has(r, "polyline 5100 line 5100\n")) << r.transcript;
+    EXPECT_TRUE(has(r, "polyline -5001 line 5100\n")) << r.transcript;
+    EXPECT_EQ(count(r.dump, "\"type\":\"LWPOLYLINE\""), 1);
+    EXPECT_EQ(count(r.dump, "\"type\":\"LINE\""), 2);
+}
+
 TEST(HostCommands, EntitiesBeyondOneBatchArriveWholeAndInOrder)
 {
     HostRun r = run_host({"--load", app}, {"vukh_probe", "lines 40000"});
