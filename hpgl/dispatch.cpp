@@ -9,6 +9,7 @@
 #include "encoded.h"
 #include "figures.h"
 #include "hpgl.h"
+#include "label_placement.h"
 #include "labels.h"
 #include "line_types.h"
 #include "omitted.h"
@@ -43,12 +44,12 @@ static const struct dispatch_row dispatch_table[] = {
     {{"WG", NULL}, "%lf,%lf,%lf", draw_wedge, NULL},
     {{"RR", NULL}, "%lf,%lf", draw_rectangle, NULL},
     {{"LB", "lb"}, NULL, NULL, draw_label},  /* the text from 2, then the stream up to ETX */
-    {{"DR", "dr"}, "%lf,%lf", NULL, NULL},
+    {{"DR", "dr"}, "%lf,%lf", set_relative_direction, NULL},  /* with plotter-true drawing only */
     {{"PW", "pw"}, "%lf,%lf", set_pen_width, NULL},  /* acts with plotter-true drawing only */
     {{"PC", "pc"}, "%lf,%lf,%lf,%lf", set_pen_colour, NULL},  /* with plotter-true drawing only */
     {{"DI", "di"}, "%lf,%lf", set_direction, NULL},
     {{"SI", "si"}, "%lf,%lf", set_char_size, NULL},
-    {{"SL", "sl"}, "%lf", NULL, NULL},
+    {{"SL", "sl"}, "%lf", set_slant, NULL},  /* with plotter-true drawing only */
     {{"IN", "in"}, "", initialize_plotter, NULL},  /* these five act with plotter-true scale only */
     {{"DF", "df"}, "", set_default_values, NULL},
     {{"IP", "ip"}, "%lf,%lf,%lf,%lf", input_scaling_points, NULL},
@@ -73,6 +74,11 @@ static const struct dispatch_row dispatch_table[] = {
     {{"ER", "er"}, "%lf,%lf", edge_rectangle_relative, NULL},
     {{"RA", "ra"}, "%lf,%lf", fill_rectangle_absolute, NULL},
     {{"EW", "ew"}, "%lf,%lf,%lf", edge_wedge, NULL},
+    {{"LO", "lo"}, "%lf", set_label_origin, NULL},
+    {{"SR", "sr"}, "%lf,%lf", set_relative_size, NULL},
+    {{"ES", "es"}, "%lf,%lf", set_extra_space, NULL},
+    {{"CP", "cp"}, "%lf,%lf", move_by_characters, NULL},
+    {{"DT", "dt"}, NULL, NULL, set_label_terminator},  /* its terminator character, then the mode */
     {{"UL", "ul"}, "", define_user_line_type, NULL},  /* its index and up to twenty gaps, read by the handler */
     {{"NP", "np"}, "%lf", set_palette_size, NULL},
     {{"CR", "cr"}, "%lf,%lf,%lf,%lf,%lf,%lf", set_colour_range, NULL},

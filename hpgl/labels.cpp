@@ -5,6 +5,7 @@
 
 #include "configuration.h"
 #include "entities.h"
+#include "label_placement.h"
 #include "reader.h"
 #include "state.h"
 
@@ -17,6 +18,8 @@ int draw_label(FILE *plot)
     ads_point where;
     struct resbuf *list;
 
+    if (interpreter_state.true_drawing)
+        return draw_placed_label(plot);
     read_label_rest(plot, interpreter_state.label_text, LABEL_CAPACITY);
     current_point(where);
     if (!point_is_finite(where) || !isfinite(interpreter_state.text_height) || !in_window(where))
@@ -48,10 +51,11 @@ void set_direction(const char *format)
    host refuses, so it keeps the last one. */
 void set_char_size(const char *format)
 {
-    double width;
+    double width = 0.0;
     double height;
-    sscanf(interpreter_state.instruction + parameter_start(), format, &width,
-           &interpreter_state.char_height);
+    int count = sscanf(interpreter_state.instruction + parameter_start(), format, &width,
+                       &interpreter_state.char_height);
+    note_char_width(width, count >= 2);
     height = interpreter_state.char_height * CM_TO_MM;
     if (height != 0.0)
         interpreter_state.text_height = height;

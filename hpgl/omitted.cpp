@@ -26,9 +26,9 @@ static const struct countable_instruction {
     {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_TRUE_DRAWING}, {"SV", BY_NONE}, {"SM", BY_NONE},
     {"XT", BY_NONE}, {"YT", BY_NONE}, {"TL", BY_NONE},
     /* characters and labels */
-    {"CP", BY_NONE}, {"DR", BY_NONE}, {"DV", BY_NONE}, {"ES", BY_NONE}, {"LO", BY_NONE},
-    {"SL", BY_NONE}, {"SR", BY_NONE}, {"SA", BY_NONE}, {"SS", BY_NONE}, {"CS", BY_NONE},
-    {"CA", BY_NONE}, {"SD", BY_NONE}, {"AD", BY_NONE}, {"DT", BY_NONE}, {"LM", BY_NONE},
+    {"CP", BY_TRUE_DRAWING}, {"DR", BY_TRUE_DRAWING}, {"DV", BY_NONE}, {"ES", BY_TRUE_DRAWING},
+    {"LO", BY_TRUE_DRAWING}, {"SL", BY_TRUE_DRAWING}, {"SR", BY_TRUE_DRAWING}, {"SA", BY_NONE}, {"SS", BY_NONE}, {"CS", BY_NONE},
+    {"CA", BY_NONE}, {"SD", BY_NONE}, {"AD", BY_NONE}, {"DT", BY_TRUE_DRAWING}, {"LM", BY_NONE},
     {"PB", BY_NONE}, {"BL", BY_NONE}, {"TD", BY_NONE}, {"DL", BY_NONE}, {"UC", BY_NONE},
     /* configuration */
     {"IP", BY_TRUE_SCALE}, {"IR", BY_TRUE_SCALE}, {"SC", BY_TRUE_SCALE},

@@ -4,6 +4,7 @@
 
 #include <math.h>
 
+#include "label_placement.h"
 #include "omitted.h"
 #include "pen_colours.h"
 #include "pen_widths.h"
@@ -59,6 +60,7 @@ void reset_run(int render_mode, int deviation_percent)
     for (int i = 0; i < LINE_TYPE_COUNT; ++i)
         s->user_gap_count[i] = 0;
     reset_pen_colours();
+    reset_label_placement();
     reset_pen_widths();
     s->rotation = 0;
     s->page_offset = 0.0;

@@ -135,3 +135,60 @@ TEST(Appearance, PenColoursGoToThePenLayers)
     // is no pen's)
     EXPECT_EQ(looks("SP2;SP5;PC;"), (Calls{coloured("255,0,0", "2"), coloured("0,0,255", "5")}));
 }
+
+namespace {
+
+// The TEXT lists of a plotter-true drawing run, and where the pen ended.
+Calls texts(const std::string& plot)
+{
+    load_interpreter();
+    importer_settings.true_drawing = 1;
+    run_plot(plot);
+    return fake_ads::calls("entmake TEXT");
+}
+
+}  // namespace
+
+// Heights 2.5 mm and letters 1.9 mm wide by default; a cell is 2.85 mm
+// across and 5 mm down.
+TEST(Appearance, LabelsArePlacedAsPlotted)
+{
+    const struct {
+        const char* plot;
+        Calls expected;
+    } cases[] = {
+        {"PA400,400;LBA\3", {"entmake TEXT 10=(10,10,0) 40=2.5 1=A 50=0"}},
+        // LO as the alignment, at 11 as at 10
+        {"PA400,400;LO5;LBA\3",
+         {"entmake TEXT 10=(10,10,0) 40=2.5 1=A 50=0 11=(10,10,0) 72=1 73=2"}},
+        {"PA400,400;LO9;LBA\3",
+         {"entmake TEXT 10=(10,10,0) 40=2.5 1=A 50=0 11=(10,10,0) 72=2 73=3"}},
+        // 11-19 half a letter away from the pen: LO11 right and up, LO19 left and down
+        {"PA400,400;LO11;LBA\3",
+         {"entmake TEXT 10=(10.95,11.25,0) 40=2.5 1=A 50=0"}},
+        {"PA400,400;LO19;LBA\3",
+         {"entmake TEXT 10=(9.05,8.75,0) 40=2.5 1=A 50=0 11=(9.05,8.75,0) 72=2 73=3"}},
+        // DR in the P1-P2 frame (10000 by 7200 plotter units): 1,1 is not 45 degrees
+        {"DR1,1;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0.624023053"}},
+        // SL's tangent as the oblique angle; ES's extra space as the width factor
+        {"SL1;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0 51=0.7853981634"}},
+        {"ES0.5;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0 41=1.5"}},
+        // SI's width against its height; SR in percent of P1-P2: 0.75 of 250 mm, 1.5 of 180 mm
+        {"SI0.4,0.25;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0 41=2.11"}},
+        {"SR;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.7 1=A 50=0"}},  // 1.875 by 2.7: the usual proportion
+        // a line feed starts a line below the label's start, a carriage return its start again
+        {"PA400,400;LBab\r\ncd\ne\3",
+         {"entmake TEXT 10=(10,10,0) 40=2.5 1=ab 50=0", "entmake TEXT 10=(10,5,0) 40=2.5 1=cd 50=0",
+          "entmake TEXT 10=(10,0,0) 40=2.5 1=e 50=0"}},
+        // the pen goes on after the letters: the second label follows the first
+        {"LBab\3LBc\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=ab 50=0", "entmake TEXT 10=(5.7,0,0) 40=2.5 1=c 50=0"}},
+        // CP by cells, and CP alone to the next line
+        {"CP2,1;LBa\3CP;LBb\3",
+         {"entmake TEXT 10=(5.7,5,0) 40=2.5 1=a 50=0", "entmake TEXT 10=(8.55,0,0) 40=2.5 1=b 50=0"}},
+        // DT: another terminator; with mode 0 it is printed
+        {"DT*;LBab*PA0,0;LBc\3*", {"entmake TEXT 10=(0,0,0) 40=2.5 1=ab 50=0", "entmake TEXT 10=(0,0,0) 40=2.5 1=c\3 50=0"}},
+        {"DT#,0;LBab#", {"entmake TEXT 10=(0,0,0) 40=2.5 1=ab# 50=0"}},
+        {"DT#,0;DT;LBa\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=a 50=0"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(texts(c.plot), c.expected) << c.plot;
+}
