@@ -218,6 +218,14 @@ static size_t read_until_terminator(FILE *plot, char *text, size_t capacity)
     return length;
 }
 
+/* Puts the groups at the end of the list. */
+static void append_groups(struct resbuf *list, struct resbuf *groups)
+{
+    while (list->rbnext != NULL)
+        list = list->rbnext;
+    list->rbnext = groups;
+}
+
 /* One line's TEXT, its origin `down` lines below the label's start. */
 static void draw_label_line(const char *text, double down)
 {
@@ -227,7 +235,7 @@ static void draw_label_line(const char *text, double down)
     double along = 0.0, up = -down * cell_down();
     double frame[2], angle, oblique, width_factor;
     ads_point where;
-    struct resbuf *list, *tail;
+    struct resbuf *list;
     if (text[0] == '\0')
         return;
     if (s->label_origin > OFFSET_ORIGINS) { /* half a letter off the pen, away from the label's side */
@@ -258,14 +266,12 @@ static void draw_label_line(const char *text, double down)
     list = ads_buildlist(RTDXF0, "TEXT", 10, where, 40, s->text_height, 1, text, 50, angle, 0);
     if (list == NULL)
         return;
-    for (tail = list; tail->rbnext != NULL; tail = tail->rbnext)
-        ;
     if (horizontal_of[column] != 0 || vertical_of[row] != 0)
-        tail = tail->rbnext = ads_buildlist(11, where, 72, horizontal_of[column], 73, vertical_of[row], 0);
-    if (tail != NULL && width_factor != 1.0)
-        tail = tail->rbnext = ads_buildlist(41, width_factor, 0);
-    if (tail != NULL && oblique != 0.0)
-        tail->rbnext = ads_buildlist(51, oblique, 0);
+        append_groups(list, ads_buildlist(11, where, 72, horizontal_of[column], 73, vertical_of[row], 0));
+    if (width_factor != 1.0)
+        append_groups(list, ads_buildlist(41, width_factor, 0));
+    if (oblique != 0.0)
+        append_groups(list, ads_buildlist(51, oblique, 0));
     ads_entmake(list);
     ads_relrb(list);
 }

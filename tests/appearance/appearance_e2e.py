@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Plotter-true appearance end to end: a plot with dashed line types and
-coloured pens imported through the host program with plotter-true drawing
+coloured pens and a placed label imported through the host program with plotter-true drawing
 on, saved as DXF R12 and R2000 and as an SVG preview. Each DXF must pass
 dxfcheck.py --strict and hold, as ezdxf reads it, the linetypes and the
-layers' linetypes and colours worked out by hand from the plot; the preview
+layers' linetypes and colours and the label's placement worked out by hand from the plot; the preview
 must dash the dashed layers in the pens' colours.
 
     appearance_e2e.py BIN_DIR DXFCHECK [unittest arguments]
@@ -62,6 +62,13 @@ class Appearance(unittest.TestCase):
             length = [t.value for t in tags if t.code == 40]
             self.assertEqual(len(length), 1, name)
             self.assertAlmostEqual(length[0], sum(abs(d) for d in dashes), places=9)
+        # LO6: centre, top; DI0,1: upright; SL0.5: atan 0.5; ES0.25: a quarter wider
+        (text,) = doc.modelspace().query("TEXT")
+        self.assertEqual((text.dxf.text, text.dxf.halign, text.dxf.valign), ("Placed", 1, 3))
+        self.assertEqual(tuple(text.dxf.align_point)[:2], (50.0, 50.0))
+        self.assertAlmostEqual(text.dxf.rotation, 90.0, places=9)
+        self.assertAlmostEqual(text.dxf.oblique, 26.565051177, places=6)
+        self.assertAlmostEqual(text.dxf.width, 1.25, places=9)
         lines = {e.dxf.layer: e.dxf.linetype for e in doc.modelspace().query("LINE")}
         self.assertEqual(set(lines), {"1", "LT_2", "LT_3", "LT_4", "2"})
         self.assertEqual(set(lines.values()), {"BYLAYER"})
@@ -79,7 +86,7 @@ class Appearance(unittest.TestCase):
             with open(svg) as f:
                 text = f.read()
         # cairo writes each stroke's colour and dashes into its style
-        styles = re.findall(r'<path style="([^"]*)"', text)
+        styles = [st for st in re.findall(r'<path style="([^"]*)"', text) if "stroke-width" in st]  # not the letters
         dashed = [st for st in styles if "stroke-dasharray" in st]
         self.assertEqual(len(styles), 5, text[:3000])
         self.assertEqual(len(dashed), 3, dashed)  # LT_2, LT_3 and LT_4; the pen layers solid

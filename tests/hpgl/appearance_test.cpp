@@ -173,6 +173,8 @@ TEST(Appearance, LabelsArePlacedAsPlotted)
         // SL's tangent as the oblique angle; ES's extra space as the width factor
         {"SL1;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0 51=0.7853981634"}},
         {"ES0.5;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0 41=1.5"}},
+        {"LO4;ES0.5;SL1;LBA\3",
+         {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0 11=(0,0,0) 72=1 73=0 41=1.5 51=0.7853981634"}},
         // SI's width against its height; SR in percent of P1-P2: 0.75 of 250 mm, 1.5 of 180 mm
         {"SI0.4,0.25;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0 41=2.11"}},
         {"SR;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.7 1=A 50=0"}},  // 1.875 by 2.7: the usual proportion
