@@ -79,6 +79,9 @@ static const struct dispatch_row dispatch_table[] = {
     {{"ES", "es"}, "%lf,%lf", set_extra_space, NULL},
     {{"CP", "cp"}, "%lf,%lf", move_by_characters, NULL},
     {{"DT", "dt"}, NULL, NULL, set_label_terminator},  /* its terminator character, then the mode */
+    {{"SM", "sm"}, NULL, NULL, set_symbol_mode},       /* its character */
+    {{"BL", "bl"}, NULL, NULL, buffer_label},          /* the label up to its terminator */
+    {{"PB", "pb"}, "", print_buffered_label, NULL},
     {{"UL", "ul"}, "", define_user_line_type, NULL},  /* its index and up to twenty gaps, read by the handler */
     {{"NP", "np"}, "%lf", set_palette_size, NULL},
     {{"CR", "cr"}, "%lf,%lf,%lf,%lf,%lf,%lf", set_colour_range, NULL},

@@ -44,6 +44,8 @@ void reset_label_placement(void)
     s->extra_space[0] = s->extra_space[1] = 0.0;
     s->label_terminator = ETX;
     s->terminator_printed = 0;
+    s->symbol = 0;
+    s->buffered_length = 0;
 }
 
 static int scan(const char *format, double *a, double *b)
@@ -170,10 +172,9 @@ int set_label_terminator(FILE *plot)
 {
     struct interpreter_state_t *s = &interpreter_state;
     int c;
-    /* The reader ends DT at its terminator character, which it has read. */
-    s->pending_held = 0;
     if (!s->true_drawing)
         return 0;
+    s->pending_held = 0; /* the reader ended DT at its terminator character, which it has read */
     if (s->consumed_length == 0 || s->consumed[0] == ';') {
         s->label_terminator = ETX;
         s->terminator_printed = 0;
@@ -276,10 +277,10 @@ static void draw_label_line(const char *text, double down)
     ads_relrb(list);
 }
 
-int draw_placed_label(FILE *plot)
+/* Draws the label's lines (the text is cut at its line breaks) and moves
+   the pen past it. */
+static void draw_label_text(char *text, size_t length)
 {
-    char *text = interpreter_state.label_text;
-    size_t length = read_until_terminator(plot, text, LABEL_CAPACITY);
     double down = 0.0;
     size_t start = 0, last_line_start = 0;
     for (size_t i = 0; i <= length; ++i) {
@@ -298,5 +299,54 @@ int draw_placed_label(FILE *plot)
        where the label starts at the pen. */
     if (interpreter_state.label_origin == 1)
         move_pen_in_label((double)(length - last_line_start) * cell_across(), -down * cell_down());
+}
+
+int draw_placed_label(FILE *plot)
+{
+    char *text = interpreter_state.label_text;
+    draw_label_text(text, read_until_terminator(plot, text, LABEL_CAPACITY));
     return 0;
+}
+
+int buffer_label(FILE *plot)
+{
+    struct interpreter_state_t *s = &interpreter_state;
+    if (!s->true_drawing)
+        return 0;
+    s->buffered_length = read_until_terminator(plot, s->buffered_label, LABEL_CAPACITY);
+    return 0;
+}
+
+void print_buffered_label(const char *)
+{
+    struct interpreter_state_t *s = &interpreter_state;
+    if (!s->true_drawing)
+        return;
+    memcpy(s->label_text, s->buffered_label, s->buffered_length + 1);
+    draw_label_text(s->label_text, s->buffered_length);
+}
+
+int set_symbol_mode(FILE *)
+{
+    struct interpreter_state_t *s = &interpreter_state;
+    if (!s->true_drawing)
+        return 0;
+    s->pending_held = 0; /* the reader ended SM at its character, which it has read */
+    unsigned char c = s->consumed_length > 0 ? (unsigned char)s->consumed[0] : ';';
+    s->symbol = c == ';' || c <= ' ' ? 0 : c;
+    return 0;
+}
+
+void draw_symbol_at_pen(void)
+{
+    struct interpreter_state_t *s = &interpreter_state;
+    char text[2] = {(char)s->symbol, '\0'};
+    ads_point where;
+    plot_to_drawing(s->pen_position, where);
+    if (!point_is_finite(where) || !in_window(where))
+        return;
+    struct resbuf *list = ads_buildlist(RTDXF0, "TEXT", 10, where, 40, s->text_height, 1, text, 50,
+                                        s->text_angle, 11, where, 72, 1, 73, 2, 0);
+    ads_entmake(list);
+    ads_relrb(list);
 }

@@ -25,6 +25,15 @@ int set_label_terminator(FILE *plot);
 /* CP: the pen moves by character cells (none: to the next line). */
 void move_by_characters(const char *format);
 
+/* SM: the character drawn at every point of the pen moves (none: off). */
+int set_symbol_mode(FILE *plot);
+/* Draws SM's character centred on the pen, where SM gave one. */
+void draw_symbol_at_pen(void);
+/* BL: keeps the label for PB. */
+int buffer_label(FILE *plot);
+/* PB: draws the label BL kept, as LB would. */
+void print_buffered_label(const char *format);
+
 /* Notes SI's width for the letters' width factor. */
 void note_char_width(double width_cm, int given);
 /* Back to the labels' defaults (run start). */

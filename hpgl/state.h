@@ -143,6 +143,9 @@ struct interpreter_state_t {
     double extra_space[2];     /* ES: in character widths and heights */
     int label_terminator;      /* DT */
     int terminator_printed;    /* DT's mode 0 */
+    int symbol;                /* SM's character, 0 for none */
+    char buffered_label[LABEL_CAPACITY]; /* BL's label, which PB draws */
+    size_t buffered_length;
 };
 
 extern struct interpreter_state_t interpreter_state;

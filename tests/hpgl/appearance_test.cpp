@@ -194,3 +194,25 @@ TEST(Appearance, LabelsArePlacedAsPlotted)
     };
     for (const auto& c : cases) EXPECT_EQ(texts(c.plot), c.expected) << c.plot;
 }
+
+TEST(Appearance, SymbolsAndBufferedLabels)
+{
+    const struct {
+        const char* plot;
+        Calls expected;
+    } cases[] = {
+        // SM's character centred on every point of the pen moves, up or down
+        {"SM*;PA400,0,400,400;PU0,0;SM;PA800,0;",
+         {"entmake TEXT 10=(10,0,0) 40=2.5 1=* 50=0 11=(10,0,0) 72=1 73=2",
+          "entmake TEXT 10=(10,10,0) 40=2.5 1=* 50=0 11=(10,10,0) 72=1 73=2",
+          "entmake TEXT 10=(0,0,0) 40=2.5 1=* 50=0 11=(0,0,0) 72=1 73=2"}},
+        // BL keeps the label, PB draws it where the pen is, as often as asked
+        {"BLkept\3PA400,0;PB;PA0,400;PB;",
+         {"entmake TEXT 10=(10,0,0) 40=2.5 1=kept 50=0", "entmake TEXT 10=(0,10,0) 40=2.5 1=kept 50=0"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(texts(c.plot), c.expected) << c.plot;
+    // without the option they draw nothing, as before
+    load_interpreter();
+    run_plot("SM*;PA400,0;BLx\3PB;");
+    EXPECT_EQ(fake_ads::calls("entmake TEXT"), Calls{});
+}
