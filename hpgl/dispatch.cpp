@@ -5,6 +5,7 @@
 #include "arcs.h"
 #include "beziers.h"
 #include "buffers.h"
+#include "character_sets.h"
 #include "configuration.h"
 #include "encoded.h"
 #include "figures.h"
@@ -82,6 +83,10 @@ static const struct dispatch_row dispatch_table[] = {
     {{"SM", "sm"}, NULL, NULL, set_symbol_mode},       /* its character */
     {{"BL", "bl"}, NULL, NULL, buffer_label},          /* the label up to its terminator */
     {{"PB", "pb"}, "", print_buffered_label, NULL},
+    {{"CS", "cs"}, "%d", designate_standard_set, NULL},
+    {{"CA", "ca"}, "%d", designate_alternate_set, NULL},
+    {{"SS", "ss"}, "", select_standard_set, NULL},
+    {{"SA", "sa"}, "", select_alternate_set, NULL},
     {{"UL", "ul"}, "", define_user_line_type, NULL},  /* its index and up to twenty gaps, read by the handler */
     {{"NP", "np"}, "%lf", set_palette_size, NULL},
     {{"CR", "cr"}, "%lf,%lf,%lf,%lf,%lf,%lf", set_colour_range, NULL},

@@ -7,6 +7,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "character_sets.h"
 #include "configuration.h"
 #include "entities.h"
 #include "reader.h"
@@ -282,6 +283,7 @@ static void draw_label_line(const char *text, double down)
 static void draw_label_text(char *text, size_t length)
 {
     double down = 0.0;
+    length = label_to_latin1(text, length);
     size_t start = 0, last_line_start = 0;
     for (size_t i = 0; i <= length; ++i) {
         char c = text[i];

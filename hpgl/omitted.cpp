@@ -27,8 +27,9 @@ static const struct countable_instruction {
     {"XT", BY_NONE}, {"YT", BY_NONE}, {"TL", BY_NONE},
     /* characters and labels */
     {"CP", BY_TRUE_DRAWING}, {"DR", BY_TRUE_DRAWING}, {"DV", BY_NONE}, {"ES", BY_TRUE_DRAWING},
-    {"LO", BY_TRUE_DRAWING}, {"SL", BY_TRUE_DRAWING}, {"SR", BY_TRUE_DRAWING}, {"SA", BY_NONE}, {"SS", BY_NONE}, {"CS", BY_NONE},
-    {"CA", BY_NONE}, {"SD", BY_NONE}, {"AD", BY_NONE}, {"DT", BY_TRUE_DRAWING}, {"LM", BY_NONE},
+    {"LO", BY_TRUE_DRAWING}, {"SL", BY_TRUE_DRAWING}, {"SR", BY_TRUE_DRAWING}, {"SA", BY_TRUE_DRAWING},
+    {"SS", BY_TRUE_DRAWING}, {"CS", BY_TRUE_DRAWING},
+    {"CA", BY_TRUE_DRAWING}, {"SD", BY_NONE}, {"AD", BY_NONE}, {"DT", BY_TRUE_DRAWING}, {"LM", BY_NONE},
     {"PB", BY_TRUE_DRAWING}, {"BL", BY_TRUE_DRAWING}, {"TD", BY_NONE}, {"DL", BY_NONE}, {"UC", BY_NONE},
     /* configuration */
     {"IP", BY_TRUE_SCALE}, {"IR", BY_TRUE_SCALE}, {"SC", BY_TRUE_SCALE},

@@ -4,6 +4,7 @@
 
 #include <math.h>
 
+#include "character_sets.h"
 #include "label_placement.h"
 #include "omitted.h"
 #include "pen_colours.h"
@@ -61,6 +62,7 @@ void reset_run(int render_mode, int deviation_percent)
         s->user_gap_count[i] = 0;
     reset_pen_colours();
     reset_label_placement();
+    reset_character_sets();
     reset_pen_widths();
     s->rotation = 0;
     s->page_offset = 0.0;

@@ -146,6 +146,8 @@ struct interpreter_state_t {
     int symbol;                /* SM's character, 0 for none */
     char buffered_label[LABEL_CAPACITY]; /* BL's label, which PB draws */
     size_t buffered_length;
+    int standard_set, alternate_set; /* CS and CA; -1: the bytes as they are */
+    int alternate_in_use;            /* SA (or shift out) rather than SS */
 };
 
 extern struct interpreter_state_t interpreter_state;

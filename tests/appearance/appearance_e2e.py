@@ -98,6 +98,40 @@ class Appearance(unittest.TestCase):
         self.assertAlmostEqual(lt2[0], lt2[1], places=3)
         self.assertAlmostEqual(lt3[0] / lt2[0], 5.6 / 2.5, places=3)
         self.assertAlmostEqual(lt3[1] / lt2[0], 2.4 / 2.5, places=3)
+    def test_roman8_labels_every_byte(self):
+        """Every byte of Roman-8's upper half (CS0) and of its 7-bit
+        extensions (CS7) against Python's hp_roman8 codec; characters
+        Latin-1 lacks as their look-alikes."""
+        upper = bytes(range(0xA0, 0x100))
+        seven = bytes(range(0x21, 0x7F))
+        plot = b"SP1;CS0;LB" + upper + b"\x03CS7;LB" + seven + b"\x03"
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "roman8.plt")
+            with open(path, "wb") as f:
+                f.write(plot)
+            with open(os.path.join(work, "TARVOK.CFG"), "w", newline="") as f:
+                f.write(CONFIG % bin_dir())
+            done = run_host(os.path.join(bin_dir(), "cadhost"), os.path.join(work, "r8"),
+                            ["tarvok", path, "ptdar", "accept"],
+                            ["--load", os.path.join(bin_dir(), "tarvok"), "--cwd", work])
+        texts = [e["text"] for e in done.entities() if e["type"] == "TEXT"]
+
+        def expected(data, offset):
+            out = ""
+            for b in data:
+                try:
+                    c = bytes([b + offset]).decode("hp_roman8")
+                except UnicodeDecodeError:
+                    c = "?"
+                out += c if ord(c) <= 0xFF else LOOK_ALIKES[c]
+            return out
+        self.assertEqual(texts, [expected(upper, 0), expected(seven, 0x80)])
+
+
+# Roman-8's characters that Latin-1 lacks, as the importer writes them.
+LOOK_ALIKES = {"\u02cb": "`", "\u02c6": "^", "\u02dc": "~", "\u20a4": "\u00a3", "\u0192": "f", "\u0160": "S",
+               "\u0161": "s", "\u0178": "Y", "\u2014": "-", "\u25a0": "?"}
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1] + sys.argv[3:])

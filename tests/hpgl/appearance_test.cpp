@@ -216,3 +216,31 @@ TEST(Appearance, SymbolsAndBufferedLabels)
     run_plot("SM*;PA400,0;BLx\3PB;");
     EXPECT_EQ(fake_ads::calls("entmake TEXT"), Calls{});
 }
+
+TEST(Appearance, CharacterSetsBecomeLatin1)
+{
+    const struct {
+        const char* plot;
+        const char* text;
+    } cases[] = {
+        // no set chosen: the bytes as they are
+        {"LB[f\xFCr]\3", "[f\xFCr]"},
+        // the ISO 7-bit national sets at their places of ASCII
+        {"CS33;LB@[\\]{|}~#\3", "\xA7\xC4\xD6\xDC\xE4\xF6\xFC\xDF#"},
+        {"CS35;LB#1\3", "\xA3" "1"},
+        {"CS30;LB$[\\]{|}\3", "\xA4\xC4\xD6\xC5\xE4\xF6\xE5"},
+        {"CS37;LB[\\]{|}\3", "\xA1\xD1\xBF\xB0\xF1\xE7"},
+        // Roman-8 in the upper half, and its extensions as 7-bit codes (set 7)
+        {"CS0;LB\xC0\xCC\xDE\xFC\3", "\xE2\xE4\xDF?"},
+        {"CS7;LB@LN^\3", "\xE2\xE4\xF6\xDF"},
+        // CA's set by SA, or by shift out and back by shift in within the label
+        {"CA33;SA;LB[\3", "\xC4"},
+        {"CA33;LB[\x0E[\x0F[\3", "[\xC4["},
+        {"CA33;SA;SS;LB[\3", "["},
+    };
+    for (const auto& c : cases) {
+        Calls got = texts(c.plot);
+        ASSERT_EQ(got.size(), 1u) << c.plot;
+        EXPECT_EQ(got[0], std::string("entmake TEXT 10=(0,0,0) 40=2.5 1=") + c.text + " 50=0") << c.plot;
+    }
+}
