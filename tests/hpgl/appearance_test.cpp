@@ -10,14 +10,20 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-// The calls of a plotter-true drawing run that give layers their looks:
-// linetype records and the layer options other than make and set.
-Calls looks(const std::string& plot, int true_drawing = 1, int true_scale = 0)
+// One run over the plot with the options given.
+void run_with(const std::string& plot, int true_drawing, int true_scale = 0)
 {
     load_interpreter();
     importer_settings.true_drawing = true_drawing;
     importer_settings.true_scale = true_scale;
     run_plot(plot);
+}
+
+// The calls of a plotter-true drawing run that give layers their looks:
+// linetype records and the layer options other than make and set.
+Calls looks(const std::string& plot, int true_drawing = 1, int true_scale = 0)
+{
+    run_with(plot, true_drawing, true_scale);
     Calls out;
     for (const std::string& call : fake_ads::log())
         if (call.rfind("entmake LTYPE", 0) == 0 || call.find("\"_LType\"") != std::string::npos ||
@@ -138,12 +144,10 @@ TEST(Appearance, PenColoursGoToThePenLayers)
 
 namespace {
 
-// The TEXT lists of a plotter-true drawing run, and where the pen ended.
-Calls texts(const std::string& plot)
+// The TEXT lists of a plotter-true drawing run.
+Calls texts(const std::string& plot, int true_drawing = 1)
 {
-    load_interpreter();
-    importer_settings.true_drawing = 1;
-    run_plot(plot);
+    run_with(plot, true_drawing);
     return fake_ads::calls("entmake TEXT");
 }
 
@@ -211,10 +215,7 @@ TEST(Appearance, SymbolsAndBufferedLabels)
          {"entmake TEXT 10=(10,0,0) 40=2.5 1=kept 50=0", "entmake TEXT 10=(0,10,0) 40=2.5 1=kept 50=0"}},
     };
     for (const auto& c : cases) EXPECT_EQ(texts(c.plot), c.expected) << c.plot;
-    // without the option they draw nothing, as before
-    load_interpreter();
-    run_plot("SM*;PA400,0;BLx\3PB;");
-    EXPECT_EQ(fake_ads::calls("entmake TEXT"), Calls{});
+    EXPECT_EQ(texts("SM*;PA400,0;BLx\3PB;", 0), Calls{});  // without the option nothing, as before
 }
 
 TEST(Appearance, CharacterSetsBecomeLatin1)
