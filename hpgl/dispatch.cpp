@@ -105,40 +105,58 @@ static int spelling_matches(const char *spelling, const char *mnemonic)
 /* The row that takes the current instruction, or NULL when none does (an
    instruction shorter than a mnemonic is never taken); *counted_row is the
    mnemonic's row among the instructions counted when not carried out. */
+/* The row the loop over the table finds for the mnemonic, or NULL. */
+static const struct dispatch_row *search_table(const char *mnemonic)
+{
+    for (size_t i = 0; i < DISPATCH_ROWS; ++i) {
+        const struct dispatch_row *row = &dispatch_table[i];
+        if (spelling_matches(row->spellings[0], mnemonic) || spelling_matches(row->spellings[1], mnemonic))
+            return row;
+    }
+    return NULL;
+}
+
+/* The answers of the table for a mnemonic of two ASCII bytes, once found. */
+struct found_rows {
+    unsigned char known;      /* 0 until looked up */
+    unsigned char row;        /* index in dispatch_table + 1, 0 for none */
+    short counted_row;        /* the row among the counted instructions */
+};
+
+#define ASCII 128
+
 static const struct dispatch_row *find_row(int *counted_row)
 {
-    /* Plots repeat one mnemonic for long runs (PA after PA), and the rows
-       depend on the two letters only: the last answer is kept. */
-    static char last_mnemonic[2];
-    static const struct dispatch_row *last_row;
-    static int last_counted_row;
-    static int last_known = 0;
+    /* Plots alternate a few mnemonics for long runs (PU, PA, PD), and the
+       rows depend on the two letters only: each answer is kept. */
+    static struct found_rows found[ASCII][ASCII];
     const char *mnemonic = interpreter_state.instruction;
     *counted_row = NOT_COUNTED;
     if (interpreter_state.instruction_length < 2)
         return NULL;
-    if (!last_known || mnemonic[0] != last_mnemonic[0] || mnemonic[1] != last_mnemonic[1]) {
-        const struct dispatch_row *found = NULL;
-        for (size_t i = 0; i < DISPATCH_ROWS && found == NULL; ++i) {
-            const struct dispatch_row *row = &dispatch_table[i];
-            if (spelling_matches(row->spellings[0], mnemonic) || spelling_matches(row->spellings[1], mnemonic))
-                found = row;
-        }
-        last_mnemonic[0] = mnemonic[0];
-        last_mnemonic[1] = mnemonic[1];
-        last_row = found;
-        last_counted_row = omitted_row(mnemonic);
-        last_known = 1;
+    unsigned char first = (unsigned char)mnemonic[0], second = (unsigned char)mnemonic[1];
+    if (first >= ASCII || second >= ASCII) {
+        *counted_row = omitted_row(mnemonic);
+        return search_table(mnemonic);
     }
-    *counted_row = last_counted_row;
-    return last_row;
+    struct found_rows *f = &found[first][second];
+    if (!f->known) {
+        const struct dispatch_row *row = search_table(mnemonic);
+        f->row = row != NULL ? (unsigned char)(row - dispatch_table + 1) : 0;
+        f->counted_row = (short)omitted_row(mnemonic);
+        f->known = 1;
+    }
+    *counted_row = f->counted_row;
+    return f->row != 0 ? &dispatch_table[f->row - 1] : NULL;
 }
 
 int dispatch_instruction(FILE *plot)
 {
     int counted_row;
     const struct dispatch_row *row = find_row(&counted_row);
-    count_omitted(counted_row);
+    follow_instruction();
+    if (counted_row != NOT_COUNTED)
+        count_omitted(counted_row);
     if (row == NULL)
         return 0;
     if (row->handler != NULL)

@@ -8,24 +8,31 @@
 #include "settings.h"
 #include "state.h"
 
-void plot_to_drawing(const double position[2], ads_point out)
+/* plot_to_drawing with plotter-true drawing: turned and moved onto its
+   page, and the page's extent kept. */
+static void place_on_page(const double position[2], ads_point out)
 {
     struct interpreter_state_t *s = &interpreter_state;
-    if (s->placed) {
-        double paper[2];
+    double paper[2] = {position[0], position[1]};
+    if (s->placed)
         frame_to_paper(position, paper);
-        out[0] = paper[0] + importer_settings.insertion_point[0];
-        out[1] = paper[1] + importer_settings.insertion_point[1];
-    } else {
-        out[0] = position[0] + importer_settings.insertion_point[0];
-        out[1] = position[1] + importer_settings.insertion_point[1];
-    }
+    out[0] = paper[0] + importer_settings.insertion_point[0];
+    out[1] = paper[1] + importer_settings.insertion_point[1];
     out[2] = 0.0;
-    if (s->true_drawing) {
-        s->page_drawn = 1;
-        if (out[0] > s->page_right)
-            s->page_right = out[0];
+    s->page_drawn = 1;
+    if (out[0] > s->page_right)
+        s->page_right = out[0];
+}
+
+void plot_to_drawing(const double position[2], ads_point out)
+{
+    if (interpreter_state.true_drawing) {
+        place_on_page(position, out);
+        return;
     }
+    out[0] = position[0] + importer_settings.insertion_point[0];
+    out[1] = position[1] + importer_settings.insertion_point[1];
+    out[2] = 0.0;
 }
 
 void drawing_to_plot(const ads_point point, double position[2])

@@ -16,11 +16,11 @@
 #define ETX 3
 #define LINE_FEED 10
 #define CARRIAGE_RETURN 13
-#define CM_TO_MM 10.0
 #define PERCENT 100.0
-/* HP's default letters: 0.285 cm wide and 0.375 cm high; a character
-   cell is 1.5 letter widths wide and 2 letter heights high. */
-#define DEFAULT_WIDTH_PER_HEIGHT (0.285 / 0.375)
+/* Without SI's width a letter is three quarters as wide as high (HP's
+   default of 0.285 by 0.375 cm, rounded); a character cell is 1.5 letter
+   widths wide and 2 letter heights high. */
+#define DEFAULT_WIDTH_PER_HEIGHT 0.75
 #define CELL_WIDTHS 1.5
 #define CELL_HEIGHTS 2.0
 #define DEFAULT_RELATIVE_WIDTH 0.75
@@ -40,7 +40,6 @@ void reset_label_placement(void)
 {
     struct interpreter_state_t *s = &interpreter_state;
     s->label_origin = 1;
-    s->char_width = 0.0;
     s->slant = 0.0;
     s->extra_space[0] = s->extra_space[1] = 0.0;
     s->label_terminator = ETX;
@@ -118,12 +117,6 @@ void set_extra_space(const char *format)
         lines = 0.0;
     interpreter_state.extra_space[0] = spaces;
     interpreter_state.extra_space[1] = lines;
-}
-
-void note_char_width(double width_cm, int given)
-{
-    if (interpreter_state.true_drawing)
-        interpreter_state.char_width = given && width_cm > 0.0 && isfinite(width_cm) ? width_cm * CM_TO_MM : 0.0;
 }
 
 /* The letters' width in drawing units. */
@@ -297,10 +290,8 @@ static void draw_label_text(char *text, size_t length)
             last_line_start = i + 1;
         start = i + 1;
     }
-    /* The pen goes on after the last line's letters, as the plotter's does,
-       where the label starts at the pen. */
-    if (interpreter_state.label_origin == 1)
-        move_pen_in_label((double)(length - last_line_start) * cell_across(), -down * cell_down());
+    /* The pen goes on after the last line's letters, as the plotter's does. */
+    move_pen_in_label((double)(length - last_line_start) * cell_across(), -down * cell_down());
 }
 
 int draw_placed_label(FILE *plot)

@@ -34,8 +34,6 @@ int buffer_label(FILE *plot);
 /* PB: draws the label BL kept, as LB would. */
 void print_buffered_label(const char *format);
 
-/* Notes SI's width for the letters' width factor. */
-void note_char_width(double width_cm, int given);
 /* Back to the labels' defaults (run start). */
 void reset_label_placement(void);
 

@@ -53,9 +53,10 @@ void set_char_size(const char *format)
 {
     double width = 0.0;
     double height;
-    int count = sscanf(interpreter_state.instruction + parameter_start(), format, &width,
-                       &interpreter_state.char_height);
-    note_char_width(width, count >= 2);
+    sscanf(interpreter_state.instruction + parameter_start(), format, &width,
+           &interpreter_state.char_height);
+    if (isfinite(width) && width > 0.0)
+        interpreter_state.char_width = width * CM_TO_MM;
     height = interpreter_state.char_height * CM_TO_MM;
     if (height != 0.0)
         interpreter_state.text_height = height;

@@ -5,7 +5,8 @@
 #include <stdio.h>
 
 /* LB: reads the label on in the stream and draws it at the pen; returns 0
-   (a label never ends the run). */
+   (a label never ends the run). With plotter-true drawing the pen moves on
+   past the label's last character cell. */
 int draw_label(FILE *plot);
 
 /* DI: the direction of the following labels; `format` scans run and rise. */

@@ -47,6 +47,8 @@ static const struct countable_instruction {
 static long counts[COUNTABLE_ROWS];
 static int first_seen[COUNTABLE_ROWS]; /* rows in the order the run met them */
 static int seen_rows;
+static int glued_before; /* the last instruction was a bare mnemonic ended by the next one's letters */
+static int across_glue;  /* the current one is made of the letters of two */
 
 static char upper(char c)
 {
@@ -72,9 +74,16 @@ static int carried_out(int row)
     return 0;
 }
 
+void follow_instruction(void)
+{
+    const struct interpreter_state_t *s = &interpreter_state;
+    across_glue = glued_before;
+    glued_before = !across_glue && s->instruction_length == 3 && s->ended_by == END_LETTER_PAIR;
+}
+
 void count_omitted(int row)
 {
-    if (row == NOT_COUNTED || carried_out(row))
+    if (across_glue || carried_out(row))
         return;
     if (counts[row]++ == 0)
         first_seen[seen_rows++] = row;
@@ -84,6 +93,7 @@ void reset_omitted(void)
 {
     memset(counts, 0, sizeof counts);
     seen_rows = 0;
+    glued_before = across_glue = 0;
 }
 
 /* Appends text while the list has room; the list is never cut mid-entry

@@ -13,8 +13,15 @@
    run carries out. */
 int omitted_row(const char mnemonic[2]);
 
-/* Counts one instruction of the row, unless the run's options carry it out. */
+/* Counts the current instruction of the row (not NOT_COUNTED), unless the
+   run's options carry it out or it is no instruction of the plot: the
+   letters of two mnemonics written together without parameters ("LTLT")
+   give every other instruction a mnemonic made of one letter of each. */
 void count_omitted(int row);
+
+/* Follows every instruction the reader stored, so that those letters are
+   told apart; called for each one before count_omitted. */
+void follow_instruction(void);
 
 /* Forgets the counts; every run starts with none. */
 void reset_omitted(void);

@@ -48,6 +48,7 @@ void reset_run(int render_mode, int deviation_percent)
     s->text_height = 2.5;
     s->text_angle = 0.0;
     s->char_height = 0.0;
+    s->char_width = 0.0;
     s->direction_run = s->direction_rise = 0.0;
     reset_scaling(importer_settings.true_scale);
     s->true_drawing = importer_settings.true_drawing;

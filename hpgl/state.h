@@ -134,11 +134,11 @@ struct interpreter_state_t {
     double text_height;
     double text_angle;
     double char_height;
+    double char_width;      /* SI's width in drawing units; 0 before any */
     double direction_run, direction_rise;
     char label_text[LABEL_CAPACITY];
     /* labels placed as plotted, with plotter-true drawing only */
     int label_origin;          /* LO */
-    double char_width;         /* drawing units; 0: in the default proportion to the height */
     double slant;              /* SL: the tangent of the slant */
     double extra_space[2];     /* ES: in character widths and heights */
     int label_terminator;      /* DT */

@@ -1,7 +1,7 @@
 // libFuzzer target: one interpreter run (reader and every handler behind the
 // dispatch table) over the input bytes, against the in-process test host.
 // The first byte's lowest bit chooses standard or freehand rendering, its
-// next bit plotter-true scale.
+// next bit plotter-true scale, the one after that plotter-true drawing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::FILE* plot = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (plot == nullptr) return 0;
     importer_settings.true_scale = (data[0] >> 1) & 1;
+    importer_settings.true_drawing = (data[0] >> 2) & 1;
     interpret_plot_file(plot, data[0] & 1, 15);
     std::fclose(plot);
     release_pe_buffer();

@@ -153,7 +153,7 @@ Calls texts(const std::string& plot, int true_drawing = 1)
 
 }  // namespace
 
-// Heights 2.5 mm and letters 1.9 mm wide by default; a cell is 2.85 mm
+// Heights 2.5 mm and letters 1.875 mm wide by default; a cell is 2.8125 mm
 // across and 5 mm down.
 TEST(Appearance, LabelsArePlacedAsPlotted)
 {
@@ -169,9 +169,9 @@ TEST(Appearance, LabelsArePlacedAsPlotted)
          {"entmake TEXT 10=(10,10,0) 40=2.5 1=A 50=0 11=(10,10,0) 72=2 73=3"}},
         // 11-19 half a letter away from the pen: LO11 right and up, LO19 left and down
         {"PA400,400;LO11;LBA\3",
-         {"entmake TEXT 10=(10.95,11.25,0) 40=2.5 1=A 50=0"}},
+         {"entmake TEXT 10=(10.9375,11.25,0) 40=2.5 1=A 50=0"}},
         {"PA400,400;LO19;LBA\3",
-         {"entmake TEXT 10=(9.05,8.75,0) 40=2.5 1=A 50=0 11=(9.05,8.75,0) 72=2 73=3"}},
+         {"entmake TEXT 10=(9.0625,8.75,0) 40=2.5 1=A 50=0 11=(9.0625,8.75,0) 72=2 73=3"}},
         // DR in the P1-P2 frame (10000 by 7200 plotter units): 1,1 is not 45 degrees
         {"DR1,1;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0.624023053"}},
         // SL's tangent as the oblique angle; ES's extra space as the width factor
@@ -180,17 +180,17 @@ TEST(Appearance, LabelsArePlacedAsPlotted)
         {"LO4;ES0.5;SL1;LBA\3",
          {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0 11=(0,0,0) 72=1 73=0 41=1.5 51=0.7853981634"}},
         // SI's width against its height; SR in percent of P1-P2: 0.75 of 250 mm, 1.5 of 180 mm
-        {"SI0.4,0.25;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0 41=2.11"}},
+        {"SI0.4,0.25;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=A 50=0 41=2.13"}},
         {"SR;LBA\3", {"entmake TEXT 10=(0,0,0) 40=2.7 1=A 50=0"}},  // 1.875 by 2.7: the usual proportion
         // a line feed starts a line below the label's start, a carriage return its start again
         {"PA400,400;LBab\r\ncd\ne\3",
          {"entmake TEXT 10=(10,10,0) 40=2.5 1=ab 50=0", "entmake TEXT 10=(10,5,0) 40=2.5 1=cd 50=0",
           "entmake TEXT 10=(10,0,0) 40=2.5 1=e 50=0"}},
         // the pen goes on after the letters: the second label follows the first
-        {"LBab\3LBc\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=ab 50=0", "entmake TEXT 10=(5.7,0,0) 40=2.5 1=c 50=0"}},
+        {"LBab\3LBc\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=ab 50=0", "entmake TEXT 10=(5.625,0,0) 40=2.5 1=c 50=0"}},
         // CP by cells, and CP alone to the next line
         {"CP2,1;LBa\3CP;LBb\3",
-         {"entmake TEXT 10=(5.7,5,0) 40=2.5 1=a 50=0", "entmake TEXT 10=(8.55,0,0) 40=2.5 1=b 50=0"}},
+         {"entmake TEXT 10=(5.625,5,0) 40=2.5 1=a 50=0", "entmake TEXT 10=(8.4375,0,0) 40=2.5 1=b 50=0"}},
         // DT: another terminator; with mode 0 it is printed
         {"DT*;LBab*PA0,0;LBc\3*", {"entmake TEXT 10=(0,0,0) 40=2.5 1=ab 50=0", "entmake TEXT 10=(0,0,0) 40=2.5 1=c\3 50=0"}},
         {"DT#,0;LBab#", {"entmake TEXT 10=(0,0,0) 40=2.5 1=ab# 50=0"}},

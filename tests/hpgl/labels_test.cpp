@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "handler_fixture.h"
+#include "plot_run.h"
 
 using Calls = std::vector<std::string>;
 
@@ -47,4 +48,29 @@ TEST_F(LabelsTest, CharacterSizeInCentimetres)
     EXPECT_DOUBLE_EQ(interpreter_state.text_height, 5);
     run("SI0.2,0");
     EXPECT_DOUBLE_EQ(interpreter_state.text_height, 5);
+}
+
+// With plotter-true drawing the pen stands after the label's last character
+// cell (1.5 character widths each, a line twice the height down per line
+// feed), along the label's direction; without it, where it was.
+TEST(LabelRun, PenAfterTheLastCharacterCell)
+{
+    const struct {
+        const char* plot;
+        int true_drawing;
+        std::string line;
+    } cases[] = {
+        {"PA0,0;LBAB\3PD0,0;", 1, line(5.625, 0, 0, 0)},
+        {"SI0.2,0.4;PA0,0;LBA\nBC\3PD0,0;", 1, line(6, -8, 0, 0)},
+        {"DI-1,0;PA400,0;LBAB\3PD400,0;", 1, line(10 - 5.625, 5.625 * std::sin(std::acos(-1.0)), 10, 0)},
+        {"PA0,0;LBAB\3PD0,0;", 0, line(0, 0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        load_interpreter();
+        importer_settings.true_drawing = c.true_drawing;
+        std::vector<std::string> made = run_plot(c.plot);
+        ASSERT_GE(made.size(), 2u) << c.plot;  // the label's lines, then the line
+        EXPECT_EQ(made.back(), c.line) << c.plot;
+    }
+    load_interpreter();
 }

@@ -43,6 +43,8 @@ TEST(Omitted, NamesEachInstructionWithItsCountMostFrequentFirst)
         // Equal counts stand in the order the run met them.
         {"DR1,0;PC1,255,0,0;SL0.1;", {"printf Nicht umgesetzt: DR 1, PC 1, SL 1\n", drawing_hint + "DR, PC, SL\n"}},
         {"SC0,10,0,10;PA1,1;IP;", {"printf Nicht umgesetzt: SC 1, IP 1\n", scale_hint + "SC, IP\n"}},
+        // Bare mnemonics written together: the letters across two are no instruction.
+        {"LTLT;DRSL;", {"printf Nicht umgesetzt: DR 1, SL 1\n", drawing_hint + "DR, SL\n"}},
     };
     for (const auto& c : cases) EXPECT_EQ(printed(c.plot), c.lines) << c.plot;
 }
