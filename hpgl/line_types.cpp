@@ -74,9 +74,9 @@ void define_user_line_type(const char *)
         memset(interpreter_state.user_gap_count, 0, sizeof interpreter_state.user_gap_count);
         return;
     }
+    if (!(fabs(v[0]) >= 1.0 && fabs(v[0]) < LINE_TYPE_COUNT + 1.0))
+        return; /* before the conversion: a number past an int's range has none */
     index = abs((int)v[0]); /* UL-n is ULn */
-    if (index < 1 || index > LINE_TYPE_COUNT)
-        return;
     for (int i = 1; i < count; ++i) {
         if (!(v[i] >= 0.0) || !isfinite(v[i]))
             return; /* a gap below 0 voids the instruction */
@@ -198,9 +198,10 @@ void give_line_pattern(const char *layer, int line_type, int count, double lengt
     double dashes[MAX_DASHES];
     double length_mm;
     char name[NAME_CAPACITY];
-    int index = abs(line_type), user, gap_count, dash_count;
-    if (!s->true_drawing || index > LINE_TYPE_COUNT)
+    int index, user, gap_count, dash_count;
+    if (!s->true_drawing || line_type < -LINE_TYPE_COUNT || line_type > LINE_TYPE_COUNT)
         return;
+    index = abs(line_type);
     /* A length of 0 or below, or a mode other than 0 and 1, voids both;
        a length or mode not given keeps the last one. */
     if (count >= 3 && (mode == RELATIVE_MODE || mode == ABSOLUTE_MODE) && length > 0.0 && isfinite(length)) {

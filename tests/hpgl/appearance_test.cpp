@@ -83,7 +83,7 @@ TEST(Appearance, LineTypesBecomeLinetypesOfTheirPatternAndLength)
         {"IP0,0,6000,8000;SP1;LT2,10;", {ltype("HP_LT2_25MM", "HP-GL line type 2, 25 mm", 2, "40=25 49=12.5 49=-12.5"),
                                          given("HP_LT2_25MM", "LT_2")}},
         // LT alone is solid on the pen layer; line types beyond 8 have no pattern
-        {"SP1;LT;LT9,5,1;", {}},
+        {"SP1;LT;LT9,5,1;LT-2147483648;UL1e30,1,1;UL-2147483648,1,1;", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(looks(c.plot, 1, std::string(c.plot).rfind("IP", 0) == 0), c.expected) << c.plot;
     EXPECT_EQ(looks("SP1;LT2;UL2,1,1;PC1,255,0,0;", 0), Calls{});  // without the option: as the Parts say
