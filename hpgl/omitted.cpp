@@ -23,20 +23,21 @@ static const struct countable_instruction {
     {"FP", BY_TRUE_DRAWING}, {"PM", BY_TRUE_DRAWING}, {"RA", BY_TRUE_DRAWING},
     /* line and fill attributes */
     {"FT", BY_TRUE_DRAWING}, {"LA", BY_NONE}, {"PW", BY_TRUE_DRAWING}, {"WU", BY_TRUE_DRAWING}, {"PT", BY_NONE},
-    {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_NONE}, {"SV", BY_NONE}, {"SM", BY_NONE},
+    {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_TRUE_DRAWING}, {"SV", BY_NONE}, {"SM", BY_TRUE_DRAWING},
     {"XT", BY_NONE}, {"YT", BY_NONE}, {"TL", BY_NONE},
     /* characters and labels */
-    {"CP", BY_NONE}, {"DR", BY_NONE}, {"DV", BY_NONE}, {"ES", BY_NONE}, {"LO", BY_NONE},
-    {"SL", BY_NONE}, {"SR", BY_NONE}, {"SA", BY_NONE}, {"SS", BY_NONE}, {"CS", BY_NONE},
-    {"CA", BY_NONE}, {"SD", BY_NONE}, {"AD", BY_NONE}, {"DT", BY_NONE}, {"LM", BY_NONE},
-    {"PB", BY_NONE}, {"BL", BY_NONE}, {"TD", BY_NONE}, {"DL", BY_NONE}, {"UC", BY_NONE},
+    {"CP", BY_TRUE_DRAWING}, {"DR", BY_TRUE_DRAWING}, {"DV", BY_NONE}, {"ES", BY_TRUE_DRAWING},
+    {"LO", BY_TRUE_DRAWING}, {"SL", BY_TRUE_DRAWING}, {"SR", BY_TRUE_DRAWING}, {"SA", BY_TRUE_DRAWING},
+    {"SS", BY_TRUE_DRAWING}, {"CS", BY_TRUE_DRAWING},
+    {"CA", BY_TRUE_DRAWING}, {"SD", BY_NONE}, {"AD", BY_NONE}, {"DT", BY_TRUE_DRAWING}, {"LM", BY_NONE},
+    {"PB", BY_TRUE_DRAWING}, {"BL", BY_TRUE_DRAWING}, {"TD", BY_NONE}, {"DL", BY_NONE}, {"UC", BY_NONE},
     /* configuration */
     {"IP", BY_TRUE_SCALE}, {"IR", BY_TRUE_SCALE}, {"SC", BY_TRUE_SCALE},
     {"RO", BY_TRUE_DRAWING}, {"IW", BY_TRUE_DRAWING}, {"PG", BY_TRUE_DRAWING}, {"FR", BY_TRUE_DRAWING},
     {"AF", BY_TRUE_DRAWING},
     {"AH", BY_NONE},
     /* pen colours */
-    {"PC", BY_NONE}, {"NP", BY_NONE}, {"CR", BY_NONE}, {"TR", BY_NONE}, {"MC", BY_NONE},
+    {"PC", BY_TRUE_DRAWING}, {"NP", BY_TRUE_DRAWING}, {"CR", BY_TRUE_DRAWING}, {"TR", BY_NONE}, {"MC", BY_NONE},
 };
 
 #define COUNTABLE_ROWS ((int)(sizeof countable / sizeof countable[0]))

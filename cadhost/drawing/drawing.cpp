@@ -35,6 +35,7 @@ void Drawing::clear()
     layers_.assign(1, Layer{"0", 7});
     layer_index_ = {{"0", 0}};
     current_ = 0;
+    linetypes_.clear();
     entities_.clear();
     texts_.clear();
     polylines_.clear();
@@ -103,6 +104,7 @@ std::uint32_t Drawing::make_layer(const std::string& name)
 void Drawing::set_colour(std::uint32_t layer, int colour)
 {
     layers_.at(layer).colour = colour;
+    layers_[layer].true_colour = Layer::no_true_colour;  // an index replaces a true colour
     if (listener_) listener_->layer_changed(layer);
 }
 
@@ -110,6 +112,38 @@ void Drawing::set_lineweight(std::uint32_t layer, int lineweight)
 {
     layers_.at(layer).lineweight = lineweight;
     if (listener_) listener_->layer_changed(layer);
+}
+
+void Drawing::set_linetype(std::uint32_t layer, int linetype)
+{
+    layers_.at(layer).linetype = linetype;
+    if (listener_) listener_->layer_changed(layer);
+}
+
+void Drawing::set_true_colour(std::uint32_t layer, int rgb, int colour)
+{
+    Layer& l = layers_.at(layer);
+    l.true_colour = rgb;
+    l.colour = colour;
+    if (listener_) listener_->layer_changed(layer);
+}
+
+std::optional<int> Drawing::find_linetype(const std::string& name) const
+{
+    for (std::size_t i = 0; i < linetypes_.size(); ++i)
+        if (same_name(linetypes_[i].name, name)) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+void Drawing::define_linetype(LinetypeData linetype)
+{
+    if (std::optional<int> i = find_linetype(linetype.name)) {
+        linetypes_[static_cast<std::size_t>(*i)] = std::move(linetype);
+        for (std::uint32_t layer = 0; layer < layers_.size(); ++layer)
+            if (layers_[layer].linetype == *i && listener_) listener_->layer_changed(layer);
+    } else {
+        linetypes_.push_back(std::move(linetype));
+    }
 }
 
 int Drawing::effective_lineweight(const Entity& e) const

@@ -234,7 +234,8 @@ void write_ltypes(Context& c)
         types.emplace_back("BYLAYER", "");
     }
     types.emplace_back(continuous, "Solid line");
-    Handle table = begin_table(c, "LTYPE", static_cast<long>(types.size()));
+    const auto& defined = c.drawing.linetypes();
+    Handle table = begin_table(c, "LTYPE", static_cast<long>(types.size() + defined.size()));
     for (const auto& [name, description] : types) {
         begin_entry(c, "LTYPE", table, "AcDbLinetypeTableRecord");
         c.out.text(2, name);
@@ -243,6 +244,21 @@ void write_ltypes(Context& c)
         c.out.integer(72, 65);
         c.out.integer(73, 0);
         c.out.real(40, 0);
+    }
+    for (const host::LinetypeData& lt : defined) {
+        begin_entry(c, "LTYPE", table, "AcDbLinetypeTableRecord");
+        c.out.text(2, encode_name(lt.name));
+        c.out.integer(70, 0);
+        c.out.text(3, encode_text(lt.description));
+        c.out.integer(72, 65);
+        c.out.integer(73, static_cast<int>(lt.pattern.size()));
+        double length = 0;
+        for (double d : lt.pattern) length += std::fabs(d);
+        c.out.real(40, length);
+        for (double d : lt.pattern) {
+            c.out.real(49, d);
+            if (c.r2000) c.out.integer(74, 0);  // a plain dash: no shape or text in it
+        }
     }
     end_table(c);
 }
@@ -256,7 +272,11 @@ void write_layers(Context& c)
         c.out.text(2, c.layer_names[i]);
         c.out.integer(70, 0);
         c.out.integer(62, layers[i].colour);
-        c.out.text(6, continuous);
+        // R2000 (AC1015) has no true colour for layers (group 420 came with
+        // R2004): a true colour is written as its nearest colour index.
+        int linetype = layers[i].linetype;
+        if (linetype == Layer::continuous) c.out.text(6, continuous);
+        else c.out.text(6, encode_name(c.drawing.linetypes()[static_cast<std::size_t>(linetype)].name));
         if (c.r2000 && layers[i].lineweight != host::lineweight_default) c.out.integer(370, layers[i].lineweight);
     }
     end_table(c);
@@ -462,6 +482,8 @@ private:
         out_.real(40, e.r);
         out_.text(1, encode_text(t.text));
         if (e.rotation() != 0) out_.real(50, e.rotation());
+        if (t.width != 1) out_.real(41, t.width);
+        if (t.oblique != 0) out_.real(51, t.oblique);
         if (!is_standard(t.style)) out_.text(7, encode_name(t.style));
         if (t.halign != 0) out_.integer(72, t.halign);
         // A justified text is placed by its alignment point.
@@ -753,8 +775,8 @@ void write(const Drawing& drawing, const std::string& path, Version version, hos
     if (!c.r2000) make_r12_forms(c);
 
     // Tables, blocks and objects take the handles below first_entity (a few
-    // dozen plus one per layer and style); the seed is known before the header.
-    const Handle first_entity = 64 + drawing.layers().size() + c.styles.size();
+    // dozen plus one per layer, style and linetype); the seed is known before the header.
+    const Handle first_entity = 64 + drawing.layers().size() + c.styles.size() + drawing.linetypes().size();
     write_header(c, first_entity + entity_handle_count(c));
     std::pair<Handle, Handle> records{0, 0};
     write_tables(c, records);

@@ -78,7 +78,7 @@ TEST(Corpus, LimitsLayersTextsCirclesAndArcsOfAFiguresPlot)
         R"(command "_.LAYER" "_SET" short:1 "")",
         "printf Nicht umgesetzt: PM 18, EP 9, LA 2, FP 2, UL 2, IP 1, SC 1, WU 1, TR 1, PW 1, EA 1, DR 1, SD 1, "
         "AD 1, SR 1, FT 1, PG 1\n",
-        "printf Plottertreue Darstellung setzt um: PM, EP, FP, WU, PW, EA, FT, PG\n",
+        "printf Plottertreue Darstellung setzt um: PM, EP, FP, UL, WU, PW, EA, DR, SR, FT, PG\n",
         "printf Plottertreuer Ma\xDF" "stab setzt um: IP, SC\n",
         "retvoid",
     };

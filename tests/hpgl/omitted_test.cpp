@@ -41,17 +41,17 @@ TEST(Omitted, NamesEachInstructionWithItsCountMostFrequentFirst)
         {"RO90;EA10,10;FP;EA20,20;ea30,30;FP;EA1,1;",
          {"printf Nicht umgesetzt: EA 4, FP 2, RO 1\n", drawing_hint + "EA, FP, RO\n"}},
         // Equal counts stand in the order the run met them.
-        {"DR1,0;PC1,255,0,0;SL0.1;", {"printf Nicht umgesetzt: DR 1, PC 1, SL 1\n"}},
+        {"DR1,0;PC1,255,0,0;SL0.1;", {"printf Nicht umgesetzt: DR 1, PC 1, SL 1\n", drawing_hint + "DR, PC, SL\n"}},
         {"SC0,10,0,10;PA1,1;IP;", {"printf Nicht umgesetzt: SC 1, IP 1\n", scale_hint + "SC, IP\n"}},
         // Bare mnemonics written together: the letters across two are no instruction.
-        {"LTLT;DRSL;", {"printf Nicht umgesetzt: DR 1, SL 1\n"}},
+        {"LTLT;DRSL;", {"printf Nicht umgesetzt: DR 1, SL 1\n", drawing_hint + "DR, SL\n"}},
     };
     for (const auto& c : cases) EXPECT_EQ(printed(c.plot), c.lines) << c.plot;
 }
 
 TEST(Omitted, WhatAnOptionCarriesOutIsNotNamed)
 {
-    EXPECT_EQ(printed("SC0,10,0,10;IR;DR1,0;", 1), (Calls{"printf Nicht umgesetzt: DR 1\n"}));
+    EXPECT_EQ(printed("SC0,10,0,10;IR;DV1;", 1), (Calls{"printf Nicht umgesetzt: DV 1\n"}));
     EXPECT_EQ(printed("SC0,10,0,10;IR;", 1), Calls{});
     EXPECT_EQ(printed("SC0,10,0,10;EA1,1;RO90;IW0,0,1,1;LA1,4;", 1, 1), (Calls{"printf Nicht umgesetzt: LA 1\n"}));
 }
@@ -66,7 +66,7 @@ TEST(Omitted, EveryRunCountsAfresh)
 TEST(Omitted, NamedAlsoWhenTheRunEndsEarly)
 {
     load_interpreter();
-    run_plot("DR1,0;PD" + std::string(MAX_INSTRUCTION_BYTES + 1, '1'));
-    EXPECT_EQ(fake_ads::calls("printf"), (Calls{"printf Nicht umgesetzt: DR 1\n"}));
+    run_plot("DV1;PD" + std::string(MAX_INSTRUCTION_BYTES + 1, '1'));
+    EXPECT_EQ(fake_ads::calls("printf"), (Calls{"printf Nicht umgesetzt: DV 1\n"}));
     EXPECT_EQ(fake_ads::calls("retvoid"), Calls{});
 }

@@ -16,6 +16,7 @@ namespace cadhost {
 
 using host::HatchData;
 using host::HatchPath;
+using host::LinetypeData;
 using host::PatternLine;
 using host::Point;
 using host::PolylineData;
@@ -26,7 +27,12 @@ struct Layer {
     std::string name;  // as first given; matched case-insensitively
     int colour = 7;    // 1..255
     int lineweight = host::lineweight_default;  // hundredths of a millimetre
+    int linetype = continuous;  // index into Drawing::linetypes, or continuous
+    int true_colour = no_true_colour;  // 0xRRGGBB, beside the colour index
     bool operator==(const Layer&) const = default;
+
+    static constexpr int continuous = -1;
+    static constexpr int no_true_colour = -1;
 };
 
 enum class EntityKind : std::uint8_t { Line, Circle, Arc, Text, Polyline, Hatch, Spline };
@@ -36,6 +42,8 @@ struct TextData {
     std::string style; // group 7, empty for the default
     int halign = 0;    // group 72
     int valign = 0;    // group 73
+    double width = 1;  // group 41, the width factor
+    double oblique = 0;  // group 51, degrees from the vertical, clockwise
 };
 
 // One stored entity, kept small because plots hold millions of lines.
@@ -97,9 +105,21 @@ public:
     void set_colour(std::uint32_t layer, int colour);
     // Gives an existing layer a lineweight (a standard one or default).
     void set_lineweight(std::uint32_t layer, int lineweight);
+    // Gives an existing layer a linetype (an index of linetypes(), or
+    // Layer::continuous).
+    void set_linetype(std::uint32_t layer, int linetype);
+    // Gives an existing layer a true colour (0xRRGGBB) and its colour index.
+    void set_true_colour(std::uint32_t layer, int rgb, int colour);
     // The layer that new entities go to.
     std::uint32_t current_layer() const { return current_; }
     void set_current_layer(std::uint32_t layer) { current_ = layer; }
+
+    // The linetypes defined besides CONTINUOUS, in the order first defined.
+    const std::vector<LinetypeData>& linetypes() const { return linetypes_; }
+    // The index of the named linetype (case-insensitive), if defined.
+    std::optional<int> find_linetype(const std::string& name) const;
+    // Defines a linetype; a name already defined gets the new pattern.
+    void define_linetype(LinetypeData linetype);
 
     // Entities are stored on the current layer unless a layer is given.
     void add_line(Point a, Point b);
@@ -164,6 +184,7 @@ private:
     std::vector<Layer> layers_;
     std::unordered_map<std::string, std::uint32_t> layer_index_;  // by folded name
     std::uint32_t current_ = 0;
+    std::vector<LinetypeData> linetypes_;
     std::deque<Entity> entities_;  // deque: no doubling waste at a million lines
     std::vector<TextData> texts_;
     std::vector<PolylineData> polylines_;

@@ -54,6 +54,11 @@ TEST(DxfRoundTrip, WriteThenReadGivesTheSameDrawing)
         Drawing d = cadhost::testing::sample_drawing();
         d.add_line({1.0 / 3, -2e-300, 1e300}, {0.1, 0.2, -0.0});  // exact numbers
         d.add_text({0, 0, 0}, 1, 30, {"", "", 0, 0});              // empty text; 30 is inexact in radians
+        d.add_text({5, 6, 0}, 2, 15, {"centred", "", 1, 2, 0.75, -12.5});  // justified, narrowed, slanted left
+        d.define_linetype({"HP_LT4_10MM", "f\xFCnf", {8, -1, 0, -1}});
+        d.define_linetype({"gaps first", "", {-0.25, 1.0 / 3}});
+        d.set_linetype(*d.find_layer("PEN2"), 1);
+        d.set_linetype(*d.find_layer("Beschriftung"), 0);
         Drawing back;
         dxf::ReadReport report =
             round_trip(d, version == dxf::Version::R12 ? "round_r12.dxf" : "round_r2000.dxf", version, back);
