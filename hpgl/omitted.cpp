@@ -130,13 +130,35 @@ static void print_hint(const int rows[COUNTABLE_ROWS], enum carried_out_by by, c
         ads_printf("%s%s\n", prefix, list);
 }
 
+/* Sets the host's variable of the counts to the rows seen, in the line's
+   order, as a list of mnemonic and count; a run with none removes what an
+   earlier run set. */
+static void publish_counts(const int rows[COUNTABLE_ROWS])
+{
+    struct resbuf *list = NULL, **tail = &list;
+    for (int i = 0; i < seen_rows; ++i) {
+        *tail = ads_buildlist(RTSTR, countable[rows[i]].mnemonic, RTLONG, counts[rows[i]], 0);
+        if (*tail == NULL) {
+            ads_relrb(list);
+            return;
+        }
+        tail = &(*tail)->rbnext->rbnext;
+    }
+    ads_putsym(OMITTED_SYMBOL, list);
+    ads_relrb(list);
+    interpreter_state.omitted_published = seen_rows > 0;
+}
+
 void report_omitted(void)
 {
     int rows[COUNTABLE_ROWS];
     char list[LIST_CAPACITY] = "";
-    if (seen_rows == 0)
-        return;
     order_by_count(rows);
+    if (seen_rows == 0) {
+        if (interpreter_state.omitted_published)
+            publish_counts(rows);
+        return;
+    }
     for (int i = 0; i < seen_rows; ++i) {
         char entry[32];
         snprintf(entry, sizeof entry, "%s%s %ld", i ? ", " : "", countable[rows[i]].mnemonic, counts[rows[i]]);
@@ -145,4 +167,5 @@ void report_omitted(void)
     ads_printf("%s%s\n", OMITTED_PREFIX, list);
     print_hint(rows, BY_TRUE_DRAWING, TRUE_DRAWING_HINT_PREFIX);
     print_hint(rows, BY_TRUE_SCALE, TRUE_SCALE_HINT_PREFIX);
+    publish_counts(rows);
 }

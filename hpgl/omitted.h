@@ -28,7 +28,9 @@ void reset_omitted(void);
 
 /* Prints the line of the instructions not carried out, most frequent first,
    and for each option that would carry some of them out a line naming
-   them; nothing when every instruction was carried out. */
+   them; nothing when every instruction was carried out. The host's variable
+   OMITTED_SYMBOL gets the same counts (ads_putsym), so that its listing of
+   the drawing holds them too. */
 void report_omitted(void);
 
 #endif

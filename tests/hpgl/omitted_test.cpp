@@ -62,6 +62,26 @@ TEST(Omitted, EveryRunCountsAfresh)
     EXPECT_EQ(printed("EA1,1;"), (Calls{"printf Nicht umgesetzt: EA 1\n", drawing_hint + "EA\n"}));
 }
 
+// The host's variable holds the counts of the last run that left something
+// out; a later run without any clears it, once.
+TEST(Omitted, TheHostsVariableHoldsTheCounts)
+{
+    const struct {
+        const char* plot;
+        Calls putsym;
+    } runs[] = {
+        {"EA1,1;RO90;EA1,1;", {R"(putsym TARVOK-NICHT-UMGESETZT "EA" long:2 "RO" long:1)"}},
+        {"PA1,1;", {"putsym TARVOK-NICHT-UMGESETZT"}},
+        {"PA1,1;", {}},
+    };
+    load_interpreter();
+    for (const auto& r : runs) {
+        fake_ads::reset();
+        run_plot(r.plot);
+        EXPECT_EQ(fake_ads::calls("putsym"), r.putsym) << r.plot;
+    }
+}
+
 // A run the reader ends early still names what it left out up to there.
 TEST(Omitted, NamedAlsoWhenTheRunEndsEarly)
 {
