@@ -13,7 +13,7 @@
 enum carried_out_by { BY_NONE, BY_TRUE_SCALE, BY_TRUE_DRAWING };
 
 static const struct countable_instruction {
-    char mnemonic[3];
+    char mnemonic[11]; /* two letters, or the name of what is no instruction */
     enum carried_out_by by;
 } countable[] = {
     /* vector group */
@@ -37,11 +37,15 @@ static const struct countable_instruction {
     {"AH", BY_NONE},
     /* pen colours */
     {"PC", BY_NONE}, {"NP", BY_NONE}, {"CR", BY_NONE}, {"TR", BY_NONE}, {"MC", BY_NONE},
+    /* the plot's wrapper */
+    {"PCL-Raster", BY_NONE},
 };
+
+#define PCL_RASTER_ROW (COUNTABLE_ROWS - 1)
 
 #define COUNTABLE_ROWS ((int)(sizeof countable / sizeof countable[0]))
 
-#define LIST_CAPACITY (COUNTABLE_ROWS * 16)
+#define LIST_CAPACITY (COUNTABLE_ROWS * 32)
 
 static long counts[COUNTABLE_ROWS];
 static int first_seen[COUNTABLE_ROWS]; /* rows in the order the run met them */
@@ -58,7 +62,8 @@ int omitted_row(const char mnemonic[2])
 {
     const char first = upper(mnemonic[0]), second = upper(mnemonic[1]);
     for (int row = 0; row < COUNTABLE_ROWS; ++row)
-        if (countable[row].mnemonic[0] == first && countable[row].mnemonic[1] == second)
+        if (countable[row].mnemonic[0] == first && countable[row].mnemonic[1] == second &&
+            countable[row].mnemonic[2] == '\0')
             return row;
     return NOT_COUNTED;
 }
@@ -80,12 +85,21 @@ void follow_instruction(void)
     glued_before = !across_glue && s->instruction_length == 3 && s->ended_by == END_LETTER_PAIR;
 }
 
-void count_omitted(int row)
+static void count_row(int row)
 {
-    if (across_glue || carried_out(row))
-        return;
     if (counts[row]++ == 0)
         first_seen[seen_rows++] = row;
+}
+
+void count_omitted(int row)
+{
+    if (!across_glue && !carried_out(row))
+        count_row(row);
+}
+
+void count_pcl_raster(void)
+{
+    count_row(PCL_RASTER_ROW);
 }
 
 void reset_omitted(void)
@@ -160,7 +174,7 @@ void report_omitted(void)
         return;
     }
     for (int i = 0; i < seen_rows; ++i) {
-        char entry[32];
+        char entry[48];
         snprintf(entry, sizeof entry, "%s%s %ld", i ? ", " : "", countable[rows[i]].mnemonic, counts[rows[i]]);
         append(list, entry);
     }

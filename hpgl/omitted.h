@@ -19,6 +19,9 @@ int omitted_row(const char mnemonic[2]);
    give every other instruction a mnemonic made of one letter of each. */
 void count_omitted(int row);
 
+/* Counts a raster picture of the plot's PCL wrapper, which no option draws. */
+void count_pcl_raster(void);
+
 /* Follows every instruction the reader stored, so that those letters are
    told apart; called for each one before count_omitted. */
 void follow_instruction(void);

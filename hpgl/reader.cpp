@@ -5,12 +5,14 @@
 #include <string.h>
 
 #include "buffers.h"
+#include "omitted.h"
 #include "state.h"
 
 static const char TOO_LONG_ALERT[] = "Keine HPGL/HPGL II - Datei ! \n";
 
 #define ETX 3
 #define CARRIAGE_RETURN 13
+#define ESCAPE 27
 
 enum byte_class {
     CLASS_OTHER,      /* ends the instruction, not stored */
@@ -20,7 +22,8 @@ enum byte_class {
     CLASS_FLAG,       /* stored, then ends the instruction */
     CLASS_ETX,        /* end of text */
     CLASS_TERMINATOR, /* ";" */
-    CLASS_LINE        /* carriage return or line feed, after PE, LB and lb */
+    CLASS_LINE,       /* carriage return or line feed, after PE, LB and lb */
+    CLASS_ESCAPE      /* starts a sequence of the PCL wrapper; ends the instruction */
 };
 
 struct byte_classes {
@@ -64,6 +67,7 @@ static constexpr struct byte_classes make_byte_classes(void)
     t.of[(unsigned char)'+'] = CLASS_SEPARATOR;
     t.of[13] = CLASS_SEPARATOR;
     t.of[10] = CLASS_SEPARATOR;
+    t.of[ESCAPE] = CLASS_ESCAPE;
     return t;
 }
 
@@ -99,6 +103,60 @@ static int reserve_instruction(size_t needed)
     s->instruction = grown;
     s->instruction_capacity = capacity;
     return 0;
+}
+
+/* Reads the rest of a PCL sequence "ESC p g value param ... VALUE PARAM"
+   (p '!' to '/', g and the combined parameters '`' to '~', the last one '@'
+   to '_'), skipping the binary data that its W (and raster's V, transparent
+   data's X) carries, so that no byte of a raster row or a font reads as an
+   instruction. Other sequences (ESC E, ESC %...B, ESC .) are read on as
+   before: a p that ends an instruction anyway is dropped, the rest stays. */
+static void skip_pcl_sequence(FILE *plot)
+{
+    int *raster_open = &interpreter_state.pcl_raster_open;
+    int p = getc_unlocked(plot);
+    if (p == 'E' || p == '%') /* a reset or a change of language ends a picture */
+        *raster_open = 0;
+    if (p < '!' || p > '/' || classes.of[p] != CLASS_OTHER) {
+        if (p != EOF)
+            ungetc(p, plot);
+        return;
+    }
+    int g = getc_unlocked(plot);
+    if (g < '`' || g > '~') {
+        if (g != EOF)
+            ungetc(g, plot);
+        return;
+    }
+    for (;;) {
+        long value = 0;
+        int c = getc_unlocked(plot), negative = c == '-';
+        if (c == '+' || c == '-')
+            c = getc_unlocked(plot);
+        for (; c >= '0' && c <= '9'; c = getc_unlocked(plot))
+            value = value < 100000000L ? value * 10 + (c - '0') : value;
+        if (c == '.')
+            for (c = getc_unlocked(plot); c >= '0' && c <= '9'; c = getc_unlocked(plot))
+                ;
+        if (c < '@' || c > '~') {
+            if (c != EOF)
+                ungetc(c, plot);
+            return;
+        }
+        const int param = c & ~0x20, last = c < '`';
+        const int raster = p == '*' && g == 'r', row = p == '*' && g == 'b' && (param == 'W' || param == 'V');
+        if ((raster && param == 'A') || (row && !*raster_open))
+            count_pcl_raster();
+        if (raster && (param == 'B' || param == 'C'))
+            *raster_open = 0;
+        if (row || (raster && param == 'A'))
+            *raster_open = 1;
+        if ((param == 'W' || row || (p == '&' && g == 'p' && param == 'X')) && !negative)
+            for (long skipped = 0; skipped < value && getc_unlocked(plot) != EOF; ++skipped)
+                ;
+        if (last)
+            return;
+    }
 }
 
 static int is_letter(char c)
@@ -149,6 +207,8 @@ int read_instruction(FILE *plot)
         } else if (kind == CLASS_KEPT || kind == CLASS_LETTER) {
             s->comma_allowed = 1;
         } else if (kind != CLASS_FLAG) {
+            if (kind == CLASS_ESCAPE)
+                skip_pcl_sequence(plot);
             end = kind == CLASS_ETX          ? END_ETX
                   : kind == CLASS_TERMINATOR ? END_TERMINATOR
                   : kind == CLASS_LINE       ? END_LINE

@@ -108,6 +108,7 @@ struct interpreter_state_t {
     double window_frame[4]; /* its corners as given, drawing units without the offset */
     double window[4];       /* where it lies in the drawing: x min, y min, x max, y max */
     int entity_lineweight;  /* 370 of the entities drawn now, or NO_LINEWEIGHT (their layer's) */
+    int pcl_raster_open;    /* the PCL wrapper's rows go to a picture already counted */
     int omitted_published;  /* kept: the host's variable holds counts of an earlier run */
 
     /* figures */

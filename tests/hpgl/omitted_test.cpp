@@ -82,6 +82,38 @@ TEST(Omitted, TheHostsVariableHoldsTheCounts)
     }
 }
 
+// The PCL wrapper's raster pictures are named, once each; their rows and
+// the wrapper's other binary data never read as instructions, and the
+// sequences around them leave the plot's instructions as they were.
+TEST(Omitted, PclRasterIsNamedAndItsDataSkipped)
+{
+    const std::string line_after = "PA0,0;PD400,0;";
+    const std::string drawn = line(0, 0, 10, 0);
+    const std::string raster = "printf Nicht umgesetzt: PCL-Raster ";
+    const struct {
+        std::string plot;
+        Calls entmakes;
+        Calls printed;
+    } cases[] = {
+        {"\x1b" "E\x1b*r1A\x1b*b0m4WPD9;\x1b*b4WPD9;\x1b*rB\x1b%1B" + line_after, {drawn}, {raster + "1\n"}},
+        // Rows without a start, a combined sequence, a plane's V; a reset starts the next picture.
+        {"\x1b*b3V;PD\x1b*b1m3Wa;b\x1b" "E\x1b*b2WPD" + line_after, {drawn}, {raster + "2\n"}},
+        {"\x1b*r1A\x1b*rC\x1b*r1A\x1b*b1W;\x1b*rB" + line_after, {drawn}, {raster + "2\n"}},
+        // A font and transparent data draw nothing and are no raster.
+        {"\x1b)s6WPD9,9;\x1b&p3XPD;" + line_after, {drawn}, {}},
+        // Data cut short by the end of the file.
+        {line_after + "\x1b*b99WPD", {drawn}, {raster + "1\n"}},
+        // Sequences without data, and the letters of a label, as before.
+        {"\x1b&l1O\x1b%0B" + line_after + "\x1b.N;19:\x1b%0A", {drawn}, {}},
+        {"LBa\x1b*b2WPDb\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=a\x1b*b2WPDb 50=0"}, {}},
+    };
+    for (const auto& c : cases) {
+        load_interpreter();
+        EXPECT_EQ(run_plot(c.plot), c.entmakes) << c.plot;
+        EXPECT_EQ(fake_ads::calls("printf"), c.printed) << c.plot;
+    }
+}
+
 // A run the reader ends early still names what it left out up to there.
 TEST(Omitted, NamedAlsoWhenTheRunEndsEarly)
 {
