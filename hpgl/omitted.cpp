@@ -58,6 +58,11 @@ static char upper(char c)
     return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
 }
 
+static int is_letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 int omitted_row(const char mnemonic[2])
 {
     const char first = upper(mnemonic[0]), second = upper(mnemonic[1]);
@@ -82,7 +87,9 @@ void follow_instruction(void)
 {
     const struct interpreter_state_t *s = &interpreter_state;
     across_glue = glued_before;
-    glued_before = !across_glue && s->instruction_length == 3 && s->ended_by == END_LETTER_PAIR;
+    /* A separator before the letters (",DR" at a line's start) makes no bare mnemonic. */
+    glued_before = !across_glue && s->instruction_length == 3 && s->ended_by == END_LETTER_PAIR &&
+                   is_letter(s->instruction[0]);
 }
 
 static void count_row(int row)

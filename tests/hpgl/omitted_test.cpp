@@ -45,6 +45,8 @@ TEST(Omitted, NamesEachInstructionWithItsCountMostFrequentFirst)
         {"SC0,10,0,10;PA1,1;IP;", {"printf Nicht umgesetzt: SC 1, IP 1\n", scale_hint + "SC, IP\n"}},
         // Bare mnemonics written together: the letters across two are no instruction.
         {"LTLT;DRSL;", {"printf Nicht umgesetzt: DR 1, SL 1\n"}},
+        // At a line's start too, where the separator before them comes first.
+        {"IN;\nDR1,0;\nLTLT;\n SL0.1;", {"printf Nicht umgesetzt: DR 1, SL 1\n"}},
     };
     for (const auto& c : cases) EXPECT_EQ(printed(c.plot), c.lines) << c.plot;
 }
