@@ -13,7 +13,7 @@
 enum carried_out_by { BY_NONE, BY_TRUE_SCALE, BY_TRUE_DRAWING };
 
 static const struct countable_instruction {
-    char mnemonic[11]; /* two letters, or the name of what is no instruction */
+    char mnemonic[13]; /* two letters, or the name of what is no instruction */
     enum carried_out_by by;
 } countable[] = {
     /* vector group */
@@ -37,11 +37,13 @@ static const struct countable_instruction {
     {"AH", BY_NONE},
     /* pen colours */
     {"PC", BY_NONE}, {"NP", BY_NONE}, {"CR", BY_NONE}, {"TR", BY_NONE}, {"MC", BY_NONE},
-    /* the plot's wrapper */
-    {"PCL-Raster", BY_NONE},
+    /* the plot's PCL wrapper */
+    {"PCL-Raster", BY_NONE}, {"PCL-Text", BY_NONE}, {"PCL-Rechteck", BY_NONE},
 };
 
-#define PCL_RASTER_ROW (COUNTABLE_ROWS - 1)
+#define PCL_RASTER_ROW (COUNTABLE_ROWS - 3)
+#define PCL_TEXT_ROW (COUNTABLE_ROWS - 2)
+#define PCL_RECTANGLE_ROW (COUNTABLE_ROWS - 1)
 
 #define COUNTABLE_ROWS ((int)(sizeof countable / sizeof countable[0]))
 
@@ -107,6 +109,16 @@ void count_omitted(int row)
 void count_pcl_raster(void)
 {
     count_row(PCL_RASTER_ROW);
+}
+
+void count_pcl_text(void)
+{
+    count_row(PCL_TEXT_ROW);
+}
+
+void count_pcl_rectangle(void)
+{
+    count_row(PCL_RECTANGLE_ROW);
 }
 
 void reset_omitted(void)

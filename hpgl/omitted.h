@@ -19,8 +19,11 @@ int omitted_row(const char mnemonic[2]);
    give every other instruction a mnemonic made of one letter of each. */
 void count_omitted(int row);
 
-/* Counts a raster picture of the plot's PCL wrapper, which no option draws. */
+/* Count what the plot's PCL wrapper draws and no option does: a raster
+   picture, a run of text, a filled rectangle. */
 void count_pcl_raster(void);
+void count_pcl_text(void);
+void count_pcl_rectangle(void);
 
 /* Follows every instruction the reader stored, so that those letters are
    told apart; called for each one before count_omitted. */

@@ -62,5 +62,6 @@ void reset_run(int render_mode, int deviation_percent)
     s->placed = 0;
     s->window_set = 0;
     s->pcl_raster_open = 0;
+    s->pcl_context = 0;
     reset_omitted();
 }

@@ -109,6 +109,7 @@ struct interpreter_state_t {
     double window[4];       /* where it lies in the drawing: x min, y min, x max, y max */
     int entity_lineweight;  /* 370 of the entities drawn now, or NO_LINEWEIGHT (their layer's) */
     int pcl_raster_open;    /* the PCL wrapper's rows go to a picture already counted */
+    int pcl_context;        /* the wrapper's PCL holds the stream (after ESC %#A) */
     int omitted_published;  /* kept: the host's variable holds counts of an earlier run */
 
     /* figures */

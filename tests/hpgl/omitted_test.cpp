@@ -84,9 +84,10 @@ TEST(Omitted, TheHostsVariableHoldsTheCounts)
     }
 }
 
-// The PCL wrapper's raster pictures are named, once each; their rows and
-// the wrapper's other binary data never read as instructions, and the
-// sequences around them leave the plot's instructions as they were.
+// The PCL wrapper's raster pictures are named, once each, and so are its
+// text and rectangles; their rows, the wrapper's other binary data and its
+// PCL never read as instructions, and the sequences around them leave the
+// plot's instructions as they were.
 TEST(Omitted, PclRasterIsNamedAndItsDataSkipped)
 {
     const std::string line_after = "PA0,0;PD400,0;";
@@ -105,6 +106,11 @@ TEST(Omitted, PclRasterIsNamedAndItsDataSkipped)
         {"\x1b)s6WPD9,9;\x1b&p3XPD;" + line_after, {drawn}, {}},
         // Data cut short by the end of the file.
         {line_after + "\x1b*b99WPD", {drawn}, {raster + "1\n"}},
+        // The wrapper's PCL between ESC %#A and ESC %#B: its text and rectangles named, its sequences passed over.
+        {"\x1b%0AHello World\r\nPD\x1b*c5a5b0P\x1b%0B" + line_after, {drawn},
+         {"printf Nicht umgesetzt: PCL-Text 2, PCL-Rechteck 1\n"}},
+        {"\x1b%1A\x1b(8U\x1b(s1p10v0s3b4148T\x1b" "E\r\n\x1b%1B" + line_after, {drawn}, {}},
+        {line_after + "\x1b%0A\x1b*b2WPDPD9;", {drawn}, {"printf Nicht umgesetzt: PCL-Raster 1, PCL-Text 1\n"}},
         // Sequences without data, and the letters of a label, as before.
         {"\x1b&l1O\x1b%0B" + line_after + "\x1b.N;19:\x1b%0A", {drawn}, {}},
         {"LBa\x1b*b2WPDb\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=a\x1b*b2WPDb 50=0"}, {}},
