@@ -71,5 +71,7 @@ void reset_run(int render_mode, int deviation_percent)
     s->page_drawn = 0;
     s->placed = 0;
     s->window_set = 0;
+    s->pcl_raster_open = 0;
+    s->pcl_context = 0;
     reset_omitted();
 }

@@ -115,6 +115,9 @@ struct interpreter_state_t {
     double window_frame[4]; /* its corners as given, drawing units without the offset */
     double window[4];       /* where it lies in the drawing: x min, y min, x max, y max */
     int entity_lineweight;  /* 370 of the entities drawn now, or NO_LINEWEIGHT (their layer's) */
+    int pcl_raster_open;    /* the PCL wrapper's rows go to a picture already counted */
+    int pcl_context;        /* the wrapper's PCL holds the stream (after ESC %#A) */
+    int omitted_published;  /* kept: the host's variable holds counts of an earlier run */
 
     /* line types and pen colours, with plotter-true drawing only */
     double pattern_length; /* LT's last valid pattern length */

@@ -2,7 +2,9 @@
 # plt2dxf against the independent converter hp2xx (-q -m dxf) on the gnuplot
 # surfaces of make_plots.sh at three sizes, plain HPGL and HP-GL/2 PE; against
 # the floor program (bench_floor: parse and write, nothing else) at the
-# largest plain size; on one CPU (taskset -c 0) against all CPUs at the middle
+# largest plain size; plotter-true drawing (--true-drawing) against the option
+# off at the largest size, plain and PE (every pen of the PE plot has a width:
+# at most 1.1); on one CPU (taskset -c 0) against all CPUs at the middle
 # size; and the peak memory of every process at the largest size. Times come
 # from interleaved pairs of runs (pairs.py), quoted as medians of the ratios.
 #   usage: bench/compare/run.sh [BUILD_DIR]     (default: build)
@@ -37,6 +39,11 @@ for n in "${sizes[@]}"; do
     plot=$work/surface_$n$kind.hpgl
     pair "hp2xx / plt2dxf, $n${kind:+ PE}" "hp2xx -q -m dxf -f $work/out_hp2xx.dxf $plot" "$bin/plt2dxf -o $work/out.dxf $plot"
   done
+done
+for kind in "" _pe; do
+  plot=$work/surface_$large$kind.hpgl
+  pair "true drawing / off, $large${kind:+ PE}" "$bin/plt2dxf --true-drawing -o $work/out_td.dxf $plot" \
+    "$bin/plt2dxf -o $work/out.dxf $plot"
 done
 plot=$work/surface_$large.hpgl
 pair "plt2dxf / floor, $large" "$bin/plt2dxf -o $work/out.dxf $plot" "$bin/bench_floor $plot $work/out_floor.dxf"

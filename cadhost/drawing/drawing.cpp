@@ -1,6 +1,10 @@
 #include "drawing.h"
 
+#include <cmath>
+#include <cstring>
 #include <utility>
+
+#include "ads.h"
 
 namespace cadhost {
 
@@ -44,11 +48,33 @@ void Drawing::clear()
     limmin_ = {0, 0, 0};
     limmax_ = {420, 297, 0};
     undo_steps_.clear();
+    symbols_.clear();
 }
 
 namespace {
 
 bool same_point(Point a, Point b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// A symbol's name: printable, without the blanks, brackets, quotes and
+// semicolon that end a name where the host reads one.
+bool symbol_name(const std::string& name)
+{
+    if (name.empty()) return false;
+    for (char ch : name) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c <= ' ' || c == 0x7F || std::strchr("()'\";", c)) return false;
+    }
+    return true;
+}
+
+bool symbol_value(const host::Value& v)
+{
+    switch (v.type) {
+    case RTSTR: case RTSHORT: case RTLONG: return true;
+    case RTREAL: return std::isfinite(v.real);
+    default: return false;
+    }
+}
 
 }  // namespace
 
@@ -82,6 +108,18 @@ std::optional<Drawing::Undone> Drawing::undo()
     limmin_ = step.limmin;
     limmax_ = step.limmax;
     return undone;
+}
+
+bool Drawing::set_symbol(const std::string& name, const std::vector<host::Value>& values)
+{
+    if (!symbol_name(name)) return false;
+    for (const host::Value& v : values)
+        if (!symbol_value(v)) return false;
+    if (values.empty())
+        symbols_.erase(folded_name(name));
+    else
+        symbols_[folded_name(name)] = values;
+    return true;
 }
 
 std::optional<std::uint32_t> Drawing::find_layer(const std::string& name) const

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "ads.h"
+
 namespace cadhost {
 
 namespace {
@@ -197,6 +199,31 @@ void entity(std::ostream& out, const Drawing& d, const Entity& e)
     out << '}';
 }
 
+// The applications' variables, where any are set.
+void symbols(std::ostream& out, const Drawing& d)
+{
+    if (d.symbols().empty()) return;
+    out << ",\n\"symbols\":[";
+    bool first = true;
+    for (const auto& [name, values] : d.symbols()) {
+        out << (first ? "{\"name\":" : ",{\"name\":");
+        string(out, name);
+        out << ",\"value\":[";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i) out << ',';
+            if (values[i].type == RTSTR)
+                string(out, values[i].text);
+            else if (values[i].type == RTREAL)
+                number(out, values[i].real);
+            else
+                out << values[i].integer;
+        }
+        out << "]}";
+        first = false;
+    }
+    out << ']';
+}
+
 }  // namespace
 
 void write_dump(const Drawing& drawing, std::ostream& out)
@@ -245,7 +272,9 @@ void write_dump(const Drawing& drawing, std::ostream& out)
     xy(out, drawing.limmin().x, drawing.limmin().y);
     out << ",\"max\":";
     xy(out, drawing.limmax().x, drawing.limmax().y);
-    out << "},\n\"entities\":[";
+    out << '}';
+    symbols(out, drawing);
+    out << ",\n\"entities\":[";
     bool first = true;
     for (const Entity& e : drawing.entities()) {
         out << (first ? "\n" : ",\n");

@@ -81,10 +81,33 @@ void collect_styles(Context& c)
     }
 }
 
-// Handles one entity takes.
-Handle handles_of(const Context& c, const Entity& e)
+// Whether the entity is a line of a lineweight written to R12, where it is
+// a polyline of that width.
+bool wide_r12_line(const Context& c, const Entity& e)
+{
+    return !c.r2000 && e.kind == EntityKind::Line && needs_r12_form(c.drawing, e);
+}
+
+// Whether entity i, a wide R12 line, goes on the polyline of the line before
+// it: one of the same layer and lineweight that ends where it starts. So a
+// wide pen's strokes cost a vertex a line, not a polyline each.
+bool continues_polyline(const Context& c, std::size_t i)
+{
+    if (i == 0) return false;
+    const Entity& e = c.drawing.entities()[i];
+    const Entity& before = c.drawing.entities()[i - 1];
+    return e.kind == EntityKind::Line && before.kind == EntityKind::Line && e.layer == before.layer &&
+           e.a.x == before.b.x &&
+           e.a.y == before.b.y && c.drawing.effective_lineweight(e) == c.drawing.effective_lineweight(before) &&
+           wide_r12_line(c, before);
+}
+
+// Handles entity i takes.
+Handle handles_of(const Context& c, std::size_t i)
 {
     if (c.r2000) return 1;
+    const Entity& e = c.drawing.entities()[i];
+    if (wide_r12_line(c, e)) return continues_polyline(c, i) ? 1 : 4;  // a VERTEX; or POLYLINE, 2 VERTEXes, SEQEND
     if (needs_r12_form(c.drawing, e)) {
         auto made = c.forms.find(&e);
         return made != c.forms.end() ? handles_of(made->second) : weighted_form_handles(c.drawing, e);
@@ -97,7 +120,7 @@ Handle handles_of(const Context& c, const Entity& e)
 Handle entity_handle_count(const Context& c)
 {
     Handle n = 0;
-    for (const Entity& e : c.drawing.entities()) n += handles_of(c, e);
+    for (std::size_t i = 0; i < c.drawing.entities().size(); ++i) n += handles_of(c, i);
     return n;
 }
 
@@ -416,8 +439,13 @@ class EntityWriter {
 public:
     EntityWriter(const Context& c, GroupWriter& out, Handle first) : c_(c), out_(out), next_(first) {}
 
-    void write(const Entity& e)
+    void write(std::size_t i)
     {
+        const Entity& e = c_.drawing.entities()[i];
+        if (wide_r12_line(c_, e)) {
+            wide_line(i);
+            return;
+        }
         if (!c_.r2000 && needs_r12_form(c_.drawing, e)) {
             auto made = c_.forms.find(&e);
             r12(made != c_.forms.end() ? made->second : r12_form(c_.drawing, e), e);
@@ -522,16 +550,9 @@ private:
 
     void polyline(const PolylineData& p, std::uint32_t layer)
     {
-        begin("POLYLINE", layer, nullptr);
-        out_.integer(66, 1);
-        out_.point(10, 0, 0, 0);
-        out_.integer(70, p.closed ? 1 : 0);
         double width = 0;
         bool constant = constant_width(p, width);
-        if (constant && width != 0) {
-            out_.real(40, width);
-            out_.real(41, width);
-        }
+        polyline_header(layer, p.closed, constant ? width : 0);
         for (const Vertex& v : p.vertices) {
             begin("VERTEX", layer, nullptr);
             out_.point(10, v.x, v.y, 0);
@@ -542,6 +563,35 @@ private:
             if (v.bulge != 0) out_.real(42, v.bulge);
         }
         begin("SEQEND", layer, nullptr);
+    }
+
+    // A POLYLINE's own record; a constant width other than 0 goes into it.
+    void polyline_header(std::uint32_t layer, bool closed, double constant_width)
+    {
+        begin("POLYLINE", layer, nullptr);
+        out_.integer(66, 1);
+        out_.point(10, 0, 0, 0);
+        out_.integer(70, closed ? 1 : 0);
+        if (constant_width != 0) {
+            out_.real(40, constant_width);
+            out_.real(41, constant_width);
+        }
+    }
+
+    // Entity i, a line of a lineweight in R12: a polyline of that width from
+    // its start, or the next vertex of the polyline it continues; the
+    // polyline ends with the last line that continues it.
+    void wide_line(std::size_t i)
+    {
+        const Entity& e = c_.drawing.entities()[i];
+        if (!continues_polyline(c_, i)) {
+            polyline_header(e.layer, false, lineweight_width(c_.drawing, e));
+            begin("VERTEX", e.layer, nullptr);
+            out_.point(10, e.a.x, e.a.y, 0);
+        }
+        begin("VERTEX", e.layer, nullptr);
+        out_.point(10, e.b.x, e.b.y, 0);
+        if (i + 1 == c_.drawing.entities().size() || !continues_polyline(c_, i + 1)) begin("SEQEND", e.layer, nullptr);
     }
 
     void hatch(const Entity& e)
@@ -662,13 +712,13 @@ Parts split_into_parts(const Context& c, Handle first_handle, unsigned threads)
         const Entity& e = all[i];
         std::size_t w = e.kind == EntityKind::Polyline ? 1 + c.drawing.polyline(e).vertices.size() : 1;
         if (w > part_weight) return {};
-        if (weight + w > limit) {
+        if (weight + w > limit && !continues_polyline(c, i)) {  // a polyline stays in one part
             parts.first.push_back(i);
             parts.handle.push_back(h);
             weight = 0;
         }
         weight += w;
-        h += handles_of(c, e);
+        h += handles_of(c, i);
     }
     parts.first.push_back(all.size());  // the end of the last part
     return parts;
@@ -703,7 +753,7 @@ bool write_entities_in_parts(const Context& c, const Parts& parts, unsigned thre
             Slot& slot = slots[i % window];
             try {
                 EntityWriter entities(c, *slot.out, parts.handle[i]);
-                for (std::size_t k = parts.first[i]; k < parts.first[i + 1]; ++k) entities.write(c.drawing.entities()[k]);
+                for (std::size_t k = parts.first[i]; k < parts.first[i + 1]; ++k) entities.write(k);
             } catch (...) {
                 slot.error = std::current_exception();
             }
@@ -761,7 +811,7 @@ void write_entities(const Context& c, Handle first)
         if (!parts.handle.empty() && write_entities_in_parts(c, parts, threads)) return;
     }
     EntityWriter entities(c, c.out, first);
-    for (const Entity& e : c.drawing.entities()) entities.write(e);
+    for (std::size_t i = 0; i < c.drawing.entities().size(); ++i) entities.write(i);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -152,7 +153,16 @@ public:
     void set_limmin(Point p);
     void set_limmax(Point p);
 
-    // Back to a new drawing: layer "0" only, no entities, default limits.
+    // The applications' variables (ads_putsym), by name in upper case:
+    // listed by the dump, never saved.
+    const std::map<std::string, std::vector<host::Value>>& symbols() const { return symbols_; }
+    // Sets a variable to a list of strings, integers and finite reals, or
+    // removes it with an empty list; false, and nothing changed, for a name
+    // that no symbol may have or a value of another kind.
+    bool set_symbol(const std::string& name, const std::vector<host::Value>& values);
+
+    // Back to a new drawing: layer "0" only, no entities, default limits,
+    // no variables.
     void clear();
 
     // The undo list: a command begins a step, and undo() takes back the last
@@ -192,6 +202,7 @@ private:
     std::vector<SplineData> splines_;
     Point limmin_{0, 0, 0};
     Point limmax_{420, 297, 0};
+    std::map<std::string, std::vector<host::Value>> symbols_;
     DrawingListener* listener_ = nullptr;
     std::vector<UndoStep> undo_steps_;  // oldest first
 };
