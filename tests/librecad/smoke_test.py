@@ -145,7 +145,7 @@ def main():
             session.stop()
 
         expected = os.path.join(tmp, "expected.dxf")
-        r = subprocess.run([os.path.join(BUILD, "bin", "plt2dxf"), "--at", AT, "-o", expected, plot],
+        r = subprocess.run([os.path.join(BUILD, "bin", "plt2dxf"), "--classic", "--at", AT, "-o", expected, plot],
                            capture_output=True, text=True)
         if r.returncode != 0:
             fail("plt2dxf failed: " + r.stdout + r.stderr)
