@@ -1,7 +1,7 @@
 /* Labels placed as plotted: each line of a label becomes a TEXT whose
    alignment is LO's origin, with DR's direction, SL's slant and ES's extra
-   space as the nearest width factor; the pen then moves past the label as
-   it does on the plotter. */
+   space as the nearest width factor; the pen then moves past the label, or
+   back to its start, as it does on the plotter. */
 #include "label_placement.h"
 
 #include <math.h>
@@ -221,11 +221,18 @@ static void append_groups(struct resbuf *list, struct resbuf *groups)
     list->rbnext = groups;
 }
 
+/* LO's origin without the offset: 1-9. */
+static int base_origin(void)
+{
+    int origin = interpreter_state.label_origin;
+    return origin > OFFSET_ORIGINS ? origin - OFFSET_ORIGINS : origin;
+}
+
 /* One line's TEXT, its origin `down` lines below the label's start. */
 static void draw_label_line(const char *text, double down)
 {
     struct interpreter_state_t *s = &interpreter_state;
-    int origin = s->label_origin > OFFSET_ORIGINS ? s->label_origin - OFFSET_ORIGINS : s->label_origin;
+    int origin = base_origin();
     int column = (origin - 1) / 3, row = (origin - 1) % 3;
     double along = 0.0, up = -down * cell_down();
     double frame[2], angle, oblique, width_factor;
@@ -290,8 +297,12 @@ static void draw_label_text(char *text, size_t length)
             last_line_start = i + 1;
         start = i + 1;
     }
-    /* The pen goes on after the last line's letters, as the plotter's does. */
-    move_pen_in_label((double)(length - last_line_start) * cell_across(), -down * cell_down());
+    /* The pen goes on after the last line's letters only where the next
+       label would go on from them: origins at the label's start (LO 1-3,
+       along the one text path drawn); after a centred or right-aligned
+       label the plotter puts the pen back where the label began. */
+    if (base_origin() <= 3)
+        move_pen_in_label((double)(length - last_line_start) * cell_across(), -down * cell_down());
 }
 
 int draw_placed_label(FILE *plot)

@@ -37,7 +37,7 @@ echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs; $pairs pairs per 
 for n in "${sizes[@]}"; do
   for kind in "" _pe; do
     plot=$work/surface_$n$kind.hpgl
-    pair "hp2xx / plt2dxf, $n${kind:+ PE}" "hp2xx -q -m dxf -f $work/out_hp2xx.dxf $plot" "$bin/plt2dxf -o $work/out.dxf $plot"
+    pair "hp2xx / plt2dxf, $n${kind:+ PE}" "hp2xx -q -m dxf -f $work/out_hp2xx.dxf $plot" "$bin/plt2dxf --classic -o $work/out.dxf $plot"
   done
 done
 for kind in "" _pe; do
@@ -46,18 +46,18 @@ for kind in "" _pe; do
     "$bin/plt2dxf -o $work/out.dxf $plot"
 done
 plot=$work/surface_$large.hpgl
-pair "plt2dxf / floor, $large" "$bin/plt2dxf -o $work/out.dxf $plot" "$bin/bench_floor $plot $work/out_floor.dxf"
+pair "plt2dxf / floor, $large" "$bin/plt2dxf --classic -o $work/out.dxf $plot" "$bin/bench_floor $plot $work/out_floor.dxf"
 plot=$work/surface_$middle.hpgl
-pair "one CPU / all, $middle" "taskset -c 0 $bin/plt2dxf -o $work/out.dxf $plot" "$bin/plt2dxf -o $work/out.dxf $plot"
+pair "one CPU / all, $middle" "taskset -c 0 $bin/plt2dxf --classic -o $work/out.dxf $plot" "$bin/plt2dxf --classic -o $work/out.dxf $plot"
 if [ "${INKSCAPE:-0}" = 1 ]; then
   for n in "${sizes[@]}"; do
     plot=$work/surface_$n.hpgl
     pair "inkscape / plt2dxf, $n" "timeout $limit /usr/bin/python3 /usr/share/inkscape/extensions/hpgl_input.py $plot" \
-      "$bin/plt2dxf -o $work/out.dxf $plot"
+      "$bin/plt2dxf --classic -o $work/out.dxf $plot"
   done
 fi
 for kind in "" _pe; do
-  /usr/bin/python3 "$here/peaks.py" "$work/peaks$kind.json" "$bin/plt2dxf" -o "$work/out.dxf" "$work/surface_$large$kind.hpgl"
+  /usr/bin/python3 "$here/peaks.py" "$work/peaks$kind.json" "$bin/plt2dxf" --classic -o "$work/out.dxf" "$work/surface_$large$kind.hpgl"
 done
 /usr/bin/python3 - "$results" "$work/peaks.json" "$work/peaks_pe.json" "$large" <<'PY'
 import json, sys

@@ -53,7 +53,7 @@ def in_librecad(tmp, plot):
 
 def with_plt2dxf(tmp, plot):
     start = time.perf_counter()
-    subprocess.run([os.path.join(BUILD, "bin", "plt2dxf"), "-o", os.path.join(tmp, "out.dxf"), plot],
+    subprocess.run([os.path.join(BUILD, "bin", "plt2dxf"), "--classic", "-o", os.path.join(tmp, "out.dxf"), plot],
                    stdout=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
 

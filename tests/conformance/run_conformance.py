@@ -48,7 +48,7 @@ def main():
     plots = [p for p in plots if p in EXPECTED]
     with tempfile.TemporaryDirectory() as out:
         # one batch, as a user would run it; then every DXF checked at once
-        run = subprocess.run([os.path.join(build, "bin", "plt2dxf"), "-o", out, "-j", "4"] +
+        run = subprocess.run([os.path.join(build, "bin", "plt2dxf"), "--classic", "-o", out, "-j", "4"] +
                              [os.path.join(corpus, p) for p in plots], capture_output=True, text=True)
         if run.returncode != 0:
             failures.append(f"plt2dxf exit {run.returncode}: {run.stdout.strip()} {run.stderr.strip()}")

@@ -68,7 +68,7 @@ def main():
             with open(stripped, "wb") as f:
                 f.write(plot)
             ours, theirs = os.path.join(tmp, name + ".dxf"), os.path.join(tmp, name + ".hp2xx.dxf")
-            run = subprocess.run([plt2dxf, "--true-scale", "-o", ours, stripped], capture_output=True, text=True)
+            run = subprocess.run([plt2dxf, "--classic", "--true-scale", "-o", ours, stripped], capture_output=True, text=True)
             if run.returncode != 0:
                 failures.append(f"{name}: plt2dxf exit {run.returncode}: {run.stderr.strip()}")
                 continue

@@ -52,7 +52,9 @@ TEST_F(LabelsTest, CharacterSizeInCentimetres)
 
 // With plotter-true drawing the pen stands after the label's last character
 // cell (1.5 character widths each, a line twice the height down per line
-// feed), along the label's direction; without it, where it was.
+// feed), along the label's direction, when the label starts at its origin
+// (LO 1-3, 11-13); after a centred or right-aligned label, and without the
+// option, where it was.
 TEST(LabelRun, PenAfterTheLastCharacterCell)
 {
     const struct {
@@ -64,6 +66,9 @@ TEST(LabelRun, PenAfterTheLastCharacterCell)
         {"SI0.2,0.4;PA0,0;LBA\nBC\3PD0,0;", 1, line(6, -8, 0, 0)},
         {"DI-1,0;PA400,0;LBAB\3PD400,0;", 1, line(10 - 5.625, 5.625 * std::sin(std::acos(-1.0)), 10, 0)},
         {"PA0,0;LBAB\3PD0,0;", 0, line(0, 0, 0, 0)},
+        {"LO13;PA0,0;LBAB\3PD0,0;", 1, line(5.625, 0, 0, 0)},
+        {"LO4;PA0,0;LBAB\3PD0,0;", 1, line(0, 0, 0, 0)},
+        {"LO17;PA0,0;LBA\nBC\3PD0,0;", 1, line(0, 0, 0, 0)},
     };
     for (const auto& c : cases) {
         load_interpreter();

@@ -201,7 +201,8 @@ TEST_P(PluginImport, DocumentHoldsWhatPlt2dxfWrites)
     ASSERT_TRUE(result.ran) << log.str() << front.transcript();
     EXPECT_FALSE(result.stopped);
 
-    std::string command = std::string(PLT2DXF) + " -o " + (tmp / "out.dxf").string() + " " + c.plt2dxf_options + " " +
+    // the dialog's defaults are the classic import's
+    std::string command = std::string(PLT2DXF) + " --classic -o " + (tmp / "out.dxf").string() + " " + c.plt2dxf_options + " " +
                           (fs::path(user) / "plot.plt").string() + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     cadhost::Drawing expected;

@@ -194,12 +194,12 @@ class Session:
         self.start_librecad(drawing)
         self.wait_window(self.title)
 
-    def import_plot(self, plot, at=None):
+    def import_plot(self, plot, at=None, plotter_true=False):
         """Runs the import from the Plugins menu, at the point typed at
-        LibreCAD's point pick; PLOT is typed into the file dialog as it is
-        (a name alone is found in the folder the dialog starts in). Returns
-        the entities copied and the seconds the plugin took, as it reports
-        them."""
+        LibreCAD's point pick, with both plotter-true toggles turned on when
+        asked; PLOT is typed into the file dialog as it is (a name alone is
+        found in the folder the dialog starts in). Returns the entities
+        copied and the seconds the plugin took, as it reports them."""
         done_before = self.log_text().count(COPIED)
         # the Plugins menu, opened where LibreCAD's menu bar shows it; the
         # plugins of ~/.librecad/plugins come first in it
@@ -223,6 +223,9 @@ class Session:
             self.xdo("type", "--delay", "20", at)
             self.xdo("key", "Return")
             self.wait_window("HPGL-Import")
+        if plotter_true:
+            # past X, Y, "Wählen <" and the radio row to the two toggles
+            self.xdo("key", "Tab", "Tab", "Tab", "Tab", "space", "Tab", "space")
         self.xdo("key", "Return")
         self.wait("the import's end", lambda: self.log_text().count(COPIED) > done_before)
         found = re.findall(r"tarvok: (\d+) " + COPIED + r" in ([\d.]+) s", self.log_text())

@@ -4,7 +4,10 @@ README prints it, the example plot imported from the Plugins menu (file
 dialog, options dialog, the point typed at LibreCAD's point pick), the
 drawing saved with Ctrl+S and compared with the DXF that plt2dxf makes of
 the same plot at the same point. The file dialog starts in the drawing's
-folder, then in the one last used; no text window is left open.
+folder, then in the one last used; no text window is left open. Then a
+dashed, coloured plot with a placed label, imported with both plotter-true
+toggles on: its layers' line types and colours and its label as plt2dxf
+--plotter-true writes them.
 
     smoke_test.py SOURCE_DIR BUILD_DIR PLUGIN SANITIZE
 
@@ -112,6 +115,25 @@ def compare(saved, expected):
     return problems
 
 
+# The plot's PC colours, on its pens' layers and on the line-type layers
+# made while each pen was current; plt2dxf's R12 file holds only the nearest
+# colour numbers.
+PEN_COLOURS = {"1": (200, 0, 0), "LT_2": (200, 0, 0), "2": (0, 0, 160), "LT_3": (0, 0, 160), "LT_4": (0, 0, 160)}
+
+
+def appearance(doc):
+    """Whether each layer is dashed, and the labels' text, layer, alignment,
+    alignment point, height and rotation, as a drawing holds them. Their
+    oblique angle and width factor are left out: LibreCAD's plugin interface
+    takes neither (addText has no parameter for them)."""
+    layers = {l.dxf.name: l.dxf.get("linetype", "CONTINUOUS").upper() not in ("CONTINUOUS", "BYLAYER")
+              for l in doc.layers if l.dxf.name not in ("0", "Defpoints")}
+    labels = [(t.dxf.text, t.dxf.layer, t.dxf.get("halign", 0), t.dxf.get("valign", 0),
+               rounded(*xy(t.dxf.get("align_point", t.dxf.insert)), t.dxf.height, t.dxf.get("rotation", 0)))
+              for t in doc.modelspace().query("TEXT")]
+    return layers, sorted(labels)
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         session = Session(tmp)
@@ -123,13 +145,18 @@ def main():
             plot = os.path.join(drawings, "example.plt")
             shutil.copy(os.path.join(SOURCE, "examples", "example.plt"), plot)
             drawing = os.path.join(drawings, "drawing.dxf")
+            first = os.path.join(tmp, "first.dxf")
             empty_drawing(BUILD, drawing)
+            dashed = os.path.join(SOURCE, "tests", "appearance", "dashed_coloured_pens.plt")
+            dashed_drawing = os.path.join(drawings, "dashed.dxf")
+            empty_drawing(BUILD, dashed_drawing)
             session.open_drawing(drawing)
             # the name alone: the file dialog starts in the drawing's folder
             session.import_plot(os.path.basename(plot), at=AT)
             # the window's modified mark, held back during the import, is given at its end
             session.wait_window(r"^LibreCAD - \[drawing\.dxf\*\]$")
             session.save(drawing)
+            shutil.copy(drawing, first)
             # a plot from another folder, then one by its name alone there
             plots = os.path.join(tmp, "plots")
             os.mkdir(plots)
@@ -143,16 +170,39 @@ def main():
                 fail("a text window was left over the drawing")
         finally:
             session.stop()
+        # line types, pen colours and a placed label, in a LibreCAD of their own
+        session = Session(os.path.join(tmp, "plotter_true"))
+        try:
+            session.install_plugin(SOURCE, BUILD)
+            session.open_drawing(dashed_drawing)
+            session.import_plot(dashed, plotter_true=True)
+            session.save(dashed_drawing)
+        finally:
+            session.stop()
 
         expected = os.path.join(tmp, "expected.dxf")
-        r = subprocess.run([os.path.join(BUILD, "bin", "plt2dxf"), "--at", AT, "-o", expected, plot],
+        r = subprocess.run([os.path.join(BUILD, "bin", "plt2dxf"), "--classic", "--at", AT, "-o", expected, plot],
                            capture_output=True, text=True)
         if r.returncode != 0:
             fail("plt2dxf failed: " + r.stdout + r.stderr)
-        problems = compare(drawing, expected)
+        problems = compare(first, expected)
         if problems:
             fail("LibreCAD's drawing differs from plt2dxf's:\n  " + "\n  ".join(problems))
         print("LibreCAD's saved drawing holds what plt2dxf writes")
+
+        expected = os.path.join(tmp, "dashed_expected.dxf")
+        r = subprocess.run([os.path.join(BUILD, "bin", "plt2dxf"), "--plotter-true", "-o", expected, dashed],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            fail("plt2dxf failed: " + r.stdout + r.stderr)
+        saved = ezdxf.readfile(dashed_drawing)
+        got, want = appearance(saved), appearance(ezdxf.readfile(expected))
+        colours = {l.dxf.name: l.rgb for l in saved.layers if l.dxf.name in PEN_COLOURS}
+        if got != want or sum(want[0].values()) != 3 or not want[1]:
+            fail("LibreCAD's plotter-true drawing differs from plt2dxf's:\n  %s\n  plt2dxf: %s" % (got, want))
+        if colours != PEN_COLOURS:
+            fail("LibreCAD's layer colours %s, the plot's %s" % (colours, PEN_COLOURS))
+        print("LibreCAD's plotter-true drawing has plt2dxf's line types, colours and label")
 
 
 main()

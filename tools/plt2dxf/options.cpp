@@ -39,11 +39,14 @@ constexpr char usage_text[] =
     "  --at X,Y                insertion point in drawing units (mm), any finite numbers\n"
     "  --min-length N          shorter segments stay straight in freehand rendering;\n"
     "                          an integer (0 or less: none)\n"
+    "  --classic               the import command's own defaults: neither\n"
+    "                          plotter-true scale nor plotter-true drawing\n"
     "  --true-scale            plotter-true scale: the plot's scaling (IP, IR, SC)\n"
     "                          honoured, so user units come out at their plotted size\n"
     "  --true-drawing          plotter-true drawing: arcs, edges, fills, curves, pen\n"
-    "                          widths and the page as the plotter draws them\n"
-    "  --plotter-true          both: --true-scale --true-drawing\n"
+    "                          widths, line types, pen colours, labels as placed and\n"
+    "                          the page as the plotter draws them\n"
+    "  --plotter-true          both: --true-scale --true-drawing (the default)\n"
     "  -r, --recursive         import the plots in folders' subfolders too\n"
     "  -j, --jobs JOBS         imports running at once, 1 or more (default 1)\n"
     "  --hang-limit SECONDS    an importer silent this long in one call has failed;\n"
@@ -51,6 +54,8 @@ constexpr char usage_text[] =
     "  --keep                  keep each job's host folder and transcript\n"
     "  -q, --quiet             show failures only (on standard error)\n"
     "  -v, --verbose           show each host's transcript on standard error\n"
+    "Without --classic plt2dxf draws plotter-true; after --classic, --true-scale\n"
+    "and --true-drawing turn one of the two on again (options count in order).\n"
     "Short options bundle (-qj4), values follow their option, a short one directly\n"
     "(-oout.dxf), a long one after '=' (--freehand=20); long options may be\n"
     "abbreviated to an unambiguous beginning; -- ends the options.\n"
@@ -83,7 +88,7 @@ constexpr char bad_hang_limit_msg[] = "--hang-limit needs a number of seconds ab
 // Keys of the options without a short letter.
 enum Key {
     key_preview = 256, key_preview_only, key_preview_size, key_background, key_monochrome, key_freehand, key_at,
-    key_min_length, key_true_scale, key_true_drawing, key_plotter_true, key_hang_limit, key_keep, key_version
+    key_min_length, key_classic, key_true_scale, key_true_drawing, key_plotter_true, key_hang_limit, key_keep, key_version
 };
 
 constexpr char short_options[] = "o:j:rqvh";
@@ -97,6 +102,7 @@ constexpr option long_options[] = {
     {"freehand", required_argument, nullptr, key_freehand},
     {"at", required_argument, nullptr, key_at},
     {"min-length", required_argument, nullptr, key_min_length},
+    {"classic", no_argument, nullptr, key_classic},
     {"true-scale", no_argument, nullptr, key_true_scale},
     {"true-drawing", no_argument, nullptr, key_true_drawing},
     {"plotter-true", no_argument, nullptr, key_plotter_true},
@@ -187,6 +193,7 @@ bool take_option(int key, const char* v, const std::string& name, Options& o, st
     case key_true_scale: o.true_scale = true; break;
     case key_true_drawing: o.true_drawing = true; break;
     case key_plotter_true: o.true_scale = o.true_drawing = true; break;
+    case key_classic: o.true_scale = o.true_drawing = false; break;
     case key_keep: o.keep_work = true; break;
     case 'r': o.recursive = true; break;
     case 'q': o.quiet = true; break;

@@ -24,8 +24,10 @@ struct Options {
     std::optional<int> freehand_percent;
     std::optional<std::pair<double, double>> at;
     std::optional<int> min_length;
-    bool true_scale = false;    // --true-scale: the plot's IP, IR and SC honoured
-    bool true_drawing = false;  // --true-drawing: every figure the plot draws
+    // Plotter-true by default, as its users want what the plotter drew;
+    // --classic turns both off for the import command's own defaults.
+    bool true_scale = true;    // --true-scale: the plot's IP, IR and SC honoured
+    bool true_drawing = true;  // --true-drawing: every figure the plot draws
     int jobs = 1;
     double hang_limit = 60;  // seconds the host waits for one call of the importer
     bool keep_work = false;  // --keep: leave the job folders for inspection

@@ -343,7 +343,9 @@ class Plt2dxf(unittest.TestCase):
     def test_true_scale_maps_user_units(self):
         # a user unit of 80 x 40 plotter units with the option, a plotter unit without
         plot = self.plot("scaled.plt", b"IP0,0,8000,4000;SC0,100,0,100;PA0,0;PD100,100;")
-        for args, extents in (([], [[0.0, 0.0], [2.5, 2.5]]), (["--true-scale"], [[0.0, 0.0], [200.0, 100.0]])):
+        for args, extents in ((["--classic"], [[0.0, 0.0], [2.5, 2.5]]),
+                              (["--classic", "--true-scale"], [[0.0, 0.0], [200.0, 100.0]]),
+                              ([], [[0.0, 0.0], [200.0, 100.0]])):  # plotter-true by default
             dxf = os.path.join(self.dir.name, "scaled.dxf")
             r = run(*args, "-o", dxf, plot, tmp=self.tmp)
             self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
@@ -352,15 +354,18 @@ class Plt2dxf(unittest.TestCase):
     def test_plot_line_names_what_was_not_carried_out(self):
         plot = self.plot("omits.plt", b"SC0,100,0,100;PA0,0;PD100,100;RO90;DV1;DV0;")
         dxf = os.path.join(self.dir.name, "omits.dxf")
-        for args, tail in (([], ": 1 entities; not carried out: DV 2, SC 1, RO 1 "
-                                "(--true-drawing draws RO; --true-scale takes SC)\n"),
-                           (["--true-scale"], ": 1 entities; not carried out: DV 2, RO 1 (--true-drawing draws RO)\n"),
-                           (["--plotter-true"], ": 1 entities; not carried out: DV 2\n")):
+        classic = ": 1 entities; not carried out: DV 2, SC 1, RO 1 (--true-drawing draws RO; --true-scale takes SC)\n"
+        for args, tail in ((["--classic"], classic),
+                           (["--plotter-true", "--classic"], classic),  # options count in order
+                           (["--classic", "--true-scale"], ": 1 entities; not carried out: DV 2, RO 1 (--true-drawing draws RO)\n"),
+                           (["--classic", "--true-drawing"], ": 1 entities; not carried out: DV 2, SC 1 (--true-scale takes SC)\n"),
+                           (["--plotter-true"], ": 1 entities; not carried out: DV 2\n"),
+                           ([], ": 1 entities; not carried out: DV 2\n")):  # plotter-true by default
             r = run(*args, "-o", dxf, plot, tmp=self.tmp)
             self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
             self.assertTrue(r.stdout.splitlines()[0].endswith(tail.rstrip("\n")), (args, r.stdout))
         # an empty import says it too
-        r = run("-o", dxf, self.plot("only_omits.plt", b"EA10,10;"), tmp=self.tmp)
+        r = run("--classic", "-o", dxf, self.plot("only_omits.plt", b"EA10,10;"), tmp=self.tmp)
         self.assertIn("WARNING: no entity imported (%s); not carried out: EA 1" % dxf, r.stderr)
 
     def test_batch_with_failure_and_odd_names(self):
