@@ -157,7 +157,10 @@ int dispatch_instruction(FILE *plot)
     follow_instruction();
     if (counted_row != NOT_COUNTED)
         count_omitted(counted_row);
-    if (row == NULL)
+    /* Plotter-true drawing has handlers for most mnemonics, which the
+       letters of two mnemonics written together would reach; the classic
+       rendering keeps the reader's rule as it always was. */
+    if (row == NULL || (interpreter_state.true_drawing && made_across_mnemonics()))
         return 0;
     if (row->handler != NULL)
         row->handler(row->format);

@@ -89,7 +89,8 @@ static int carried_out(int row)
 void follow_instruction(void)
 {
     const struct interpreter_state_t *s = &interpreter_state;
-    across_glue = glued_before;
+    /* A label or encoded data that took the letters opens nothing. */
+    across_glue = glued_before && s->opened_by_pair;
     /* A separator before the letters (",DR" at a line's start) makes no bare mnemonic. */
     glued_before = !across_glue && s->instruction_length == 3 && s->ended_by == END_LETTER_PAIR &&
                    is_letter(s->instruction[0]);
@@ -99,6 +100,11 @@ static void count_row(int row)
 {
     if (counts[row]++ == 0)
         first_seen[seen_rows++] = row;
+}
+
+int made_across_mnemonics(void)
+{
+    return across_glue;
 }
 
 void count_omitted(int row)

@@ -19,6 +19,11 @@ int omitted_row(const char mnemonic[2]);
    give every other instruction a mnemonic made of one letter of each. */
 void count_omitted(int row);
 
+/* Nonzero when the current instruction's mnemonic is made of one letter of
+   each of two mnemonics written together ("PCPW" makes CP of PC and PW);
+   follow_instruction decides. */
+int made_across_mnemonics(void);
+
 /* Count what the plot's PCL wrapper draws and no option does: a raster
    picture, a run of text, a filled rectangle. */
 void count_pcl_raster(void);

@@ -202,6 +202,7 @@ int read_instruction(FILE *plot)
     s->comma_allowed = 1;
     s->etx_seen = 0;
     s->consumed_length = 0;
+    s->opened_by_pair = s->pending_held;
     if (s->pending_held) {
         s->instruction[0] = s->pending_mnemonic[0];
         s->instruction[1] = s->pending_mnemonic[1];

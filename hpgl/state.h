@@ -54,6 +54,7 @@ struct interpreter_state_t {
     int comma_allowed;
     char pending_mnemonic[2];
     int pending_held;
+    int opened_by_pair; /* the mnemonic is the letter pair that ended the instruction before */
     int etx_seen;
     enum instruction_end ended_by;
     /* the first bytes read since the mnemonic, as read: a label's text */

@@ -191,6 +191,9 @@ TEST(Appearance, LabelsArePlacedAsPlotted)
         // CP by cells, and CP alone to the next line
         {"CP2,1;LBa\3CP;LBb\3",
          {"entmake TEXT 10=(5.625,5,0) 40=2.5 1=a 50=0", "entmake TEXT 10=(8.4375,0,0) 40=2.5 1=b 50=0"}},
+        // mnemonics written together make no CP of PC and PW's letters, nor after a label
+        {"PA400,400;PCPW.1;LBa\3", {"entmake TEXT 10=(10,10,0) 40=2.5 1=a 50=0"}},
+        {"LBab\3PA400,400;LBc\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=ab 50=0", "entmake TEXT 10=(10,10,0) 40=2.5 1=c 50=0"}},
         // DT: another terminator; with mode 0 it is printed
         {"DT*;LBab*PA0,0;LBc\3*", {"entmake TEXT 10=(0,0,0) 40=2.5 1=ab 50=0", "entmake TEXT 10=(0,0,0) 40=2.5 1=c\3 50=0"}},
         {"DT#,0;LBab#", {"entmake TEXT 10=(0,0,0) 40=2.5 1=ab# 50=0"}},
