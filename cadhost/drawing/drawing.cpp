@@ -1,5 +1,6 @@
 #include "drawing.h"
 
+#include <atomic>
 #include <utility>
 
 namespace cadhost {
@@ -32,6 +33,9 @@ Drawing::Drawing()
 
 void Drawing::clear()
 {
+    // Unique across drawings, so that one drawing assigned over another is told apart too.
+    static std::atomic<std::uint64_t> generations{0};
+    generation_ = ++generations;
     layers_.assign(1, Layer{"0", 7});
     layer_index_ = {{"0", 0}};
     current_ = 0;

@@ -124,6 +124,9 @@ public:
 
     // Back to a new drawing: layer "0" only, no entities, default limits.
     void clear();
+    // Changes at every clear(), and differs between drawings made apart: what
+    // was made of the entities of another generation does not hold for these.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     // Stores an entity of the given geometry (see Entity) on the current layer.
@@ -138,6 +141,7 @@ private:
     Point limmin_{0, 0, 0};
     Point limmax_{420, 297, 0};
     DrawingListener* listener_ = nullptr;
+    std::uint64_t generation_ = 0;
 };
 
 // Case-insensitive comparison of layer names (ASCII letters only, as the host).

@@ -1,31 +1,29 @@
 // The DXF writer: HEADER, TABLES, BLOCKS, ENTITIES and (R2000) OBJECTS.
-#include <sched.h>
-
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "dxf.h"
+#include "entity_writer.h"
 #include "extents.h"
 #include "group_writer.h"
+#include "save_ahead.h"
 #include "text_codec.h"
 
 namespace cadhost::dxf {
 namespace {
 
-constexpr char standard_style[] = "STANDARD";
 constexpr char continuous[] = "CONTINUOUS";
 constexpr double empty_extent = 1e20;  // what CAD programs store for "no entities"
 constexpr double max_view_height = 1e300;
-
-using Handle = std::uint64_t;
 
 // Handles of the fixed objects, given out in the order they are written.
 struct Handles {
@@ -44,39 +42,23 @@ struct Context {
     std::vector<std::string> styles;       // encoded text style names in use
 };
 
-bool is_standard(const std::string& style)
-{
-    return style.empty() || same_name(style, standard_style);
-}
-
 void collect_styles(Context& c)
 {
     c.styles.push_back(standard_style);
-    for (const Entity& e : c.drawing.entities()) {
-        if (e.kind != EntityKind::Text) continue;
-        const std::string& style = c.drawing.text(e).style;
-        if (is_standard(style)) continue;
-        std::string name = encode_name(style);
-        bool known = false;
-        for (const auto& s : c.styles) known = known || same_name(s, name);
-        if (!known) c.styles.push_back(name);
-    }
-}
-
-// Handles one entity takes.
-Handle handles_of(const Context& c, const Entity& e)
-{
-    if (e.kind == EntityKind::Polyline && !c.r2000)
-        return c.drawing.polyline(e).vertices.size() + 2;  // POLYLINE, VERTEXes, SEQEND
-    return 1;
+    for (const Entity& e : c.drawing.entities()) note_style(c.drawing, e, c.styles);
 }
 
 // Handles every entity will take, so that $HANDSEED can be written first.
 Handle entity_handle_count(const Context& c)
 {
     Handle n = 0;
-    for (const Entity& e : c.drawing.entities()) n += handles_of(c, e);
+    for (const Entity& e : c.drawing.entities()) n += handles_of(c.drawing, c.r2000, e);
     return n;
+}
+
+EntityContext entity_context(const Context& c)
+{
+    return {c.drawing, c.layer_names, c.r2000, c.model_space_record};
 }
 
 void header_point(GroupWriter& out, const char* name, double x, double y, double z, bool with_z)
@@ -355,144 +337,9 @@ void write_objects(Context& c)
 
 // Entities ------------------------------------------------------------------
 
-class EntityWriter {
-public:
-    EntityWriter(const Context& c, GroupWriter& out, Handle first) : c_(c), out_(out), next_(first) {}
-
-    void write(const Entity& e)
-    {
-        switch (e.kind) {
-        case EntityKind::Line: line(e); break;
-        case EntityKind::Circle: circle(e, false); break;
-        case EntityKind::Arc: circle(e, true); break;
-        case EntityKind::Text: text(e); break;
-        case EntityKind::Polyline:
-            if (c_.r2000)
-                lwpolyline(e);
-            else
-                polyline(e);
-            break;
-        }
-    }
-
-private:
-    void begin(const char* type, std::uint32_t layer, const char* subclass)
-    {
-        out_.text(0, type);
-        out_.handle(5, next_++);
-        if (c_.r2000) {
-            out_.handle(330, c_.model_space_record);
-            out_.text(100, "AcDbEntity");
-        }
-        out_.text(8, c_.layer_names[layer]);
-        if (c_.r2000 && subclass) out_.text(100, subclass);
-    }
-
-    void line(const Entity& e)
-    {
-        begin("LINE", e.layer, "AcDbLine");
-        out_.point(10, e.a.x, e.a.y, e.a.z);
-        out_.point(11, e.b.x, e.b.y, e.b.z);
-    }
-
-    void circle(const Entity& e, bool arc)
-    {
-        begin(arc ? "ARC" : "CIRCLE", e.layer, "AcDbCircle");
-        out_.point(10, e.a.x, e.a.y, e.a.z);
-        out_.real(40, e.r);
-        if (!arc) return;
-        if (c_.r2000) out_.text(100, "AcDbArc");
-        out_.real(50, e.start_angle());
-        out_.real(51, e.end_angle());
-    }
-
-    void text(const Entity& e)
-    {
-        const TextData& t = c_.drawing.text(e);
-        begin("TEXT", e.layer, "AcDbText");
-        out_.point(10, e.a.x, e.a.y, e.a.z);
-        out_.real(40, e.r);
-        out_.text(1, encode_text(t.text));
-        if (e.rotation() != 0) out_.real(50, e.rotation());
-        if (!is_standard(t.style)) out_.text(7, encode_name(t.style));
-        if (t.halign != 0) out_.integer(72, t.halign);
-        // A justified text is placed by its alignment point.
-        if (t.halign != 0 || t.valign != 0) out_.point(11, e.a.x, e.a.y, e.a.z);
-        if (c_.r2000) out_.text(100, "AcDbText");
-        if (t.valign != 0) out_.integer(73, t.valign);
-    }
-
-    static bool constant_width(const PolylineData& p, double& width)
-    {
-        width = p.vertices.empty() ? 0 : p.vertices.front().start_width;
-        for (const Vertex& v : p.vertices)
-            if (v.start_width != width || v.end_width != width) return false;
-        return true;
-    }
-
-    void lwpolyline(const Entity& e)
-    {
-        const PolylineData& p = c_.drawing.polyline(e);
-        begin("LWPOLYLINE", e.layer, "AcDbPolyline");
-        out_.integer(90, static_cast<long>(p.vertices.size()));
-        out_.integer(70, p.closed ? 1 : 0);
-        double width = 0;
-        bool constant = constant_width(p, width);
-        if (constant) out_.real(43, width);
-        for (const Vertex& v : p.vertices) {
-            out_.real(10, v.x);
-            out_.real(20, v.y);
-            if (!constant) {
-                out_.real(40, v.start_width);
-                out_.real(41, v.end_width);
-            }
-            if (v.bulge != 0) out_.real(42, v.bulge);
-        }
-    }
-
-    void polyline(const Entity& e)
-    {
-        const PolylineData& p = c_.drawing.polyline(e);
-        begin("POLYLINE", e.layer, nullptr);
-        out_.integer(66, 1);
-        out_.point(10, 0, 0, 0);
-        out_.integer(70, p.closed ? 1 : 0);
-        double width = 0;
-        bool constant = constant_width(p, width);
-        if (constant && width != 0) {
-            out_.real(40, width);
-            out_.real(41, width);
-        }
-        for (const Vertex& v : p.vertices) {
-            begin("VERTEX", e.layer, nullptr);
-            out_.point(10, v.x, v.y, 0);
-            if (!constant) {
-                out_.real(40, v.start_width);
-                out_.real(41, v.end_width);
-            }
-            if (v.bulge != 0) out_.real(42, v.bulge);
-        }
-        begin("SEQEND", e.layer, nullptr);
-    }
-
-    const Context& c_;
-    GroupWriter& out_;
-    Handle next_;
-};
-
 // A large drawing's entities are formatted in parts on other threads while
 // this one writes the finished parts out in order; a few parts at most are
 // held in memory at once.
-constexpr std::size_t part_weight = 4096;  // entities and vertices in one part
-constexpr unsigned max_formatters = 3;
-
-unsigned formatters_available()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
-    const unsigned cpus = static_cast<unsigned>(CPU_COUNT(&set));
-    return cpus > 1 ? std::min(max_formatters, cpus - 1) : 0;
-}
 
 // Where the parts begin: the index of their first entity and its handle. Empty
 // when an entity alone outweighs a part, which is then best written in a stream.
@@ -505,14 +352,14 @@ struct Parts {
 // each formatter: no formatter then idles after a short last part while
 // another formats a full one, and the first parts go out while the last are
 // formatted.
-Parts split_into_parts(const Context& c, Handle first_handle, unsigned threads)
+Parts split_into_parts(const Context& c, std::size_t begin, Handle first_handle, unsigned threads)
 {
     Parts parts;
     const auto& all = c.drawing.entities();
-    const std::size_t limit = std::clamp<std::size_t>(all.size() / (2 * threads), 1, part_weight);
+    const std::size_t limit = std::clamp<std::size_t>((all.size() - begin) / (2 * threads), 1, part_weight);
     std::size_t weight = limit;
     Handle h = first_handle;
-    for (std::size_t i = 0; i < all.size(); ++i) {
+    for (std::size_t i = begin; i < all.size(); ++i) {
         const Entity& e = all[i];
         std::size_t w = e.kind == EntityKind::Polyline ? 1 + c.drawing.polyline(e).vertices.size() : 1;
         if (w > part_weight) return {};
@@ -522,7 +369,7 @@ Parts split_into_parts(const Context& c, Handle first_handle, unsigned threads)
             weight = 0;
         }
         weight += w;
-        h += handles_of(c, e);
+        h += handles_of(c.drawing, c.r2000, e);
     }
     parts.first.push_back(all.size());  // the end of the last part
     return parts;
@@ -556,7 +403,8 @@ bool write_entities_in_parts(const Context& c, const Parts& parts, unsigned thre
             }
             Slot& slot = slots[i % window];
             try {
-                EntityWriter entities(c, *slot.out, parts.handle[i]);
+                const EntityContext ec = entity_context(c);
+                EntityWriter entities(ec, *slot.out, parts.handle[i]);
                 for (std::size_t k = parts.first[i]; k < parts.first[i + 1]; ++k) entities.write(c.drawing.entities()[k]);
             } catch (...) {
                 slot.error = std::current_exception();
@@ -607,29 +455,46 @@ bool write_entities_in_parts(const Context& c, const Parts& parts, unsigned thre
     return true;
 }
 
-void write_entities(const Context& c, Handle first)
+// Writes the entities from begin on, the first with handle first.
+void write_entities(const Context& c, std::size_t begin, Handle first)
 {
-    const unsigned threads = c.drawing.entities().size() > 2 * part_weight ? formatters_available() : 0;
+    const auto& all = c.drawing.entities();
+    const unsigned threads = all.size() - begin > 2 * part_weight ? formatters_available() : 0;
     if (threads != 0) {
-        Parts parts = split_into_parts(c, first, threads);
+        Parts parts = split_into_parts(c, begin, first, threads);
         if (!parts.handle.empty() && write_entities_in_parts(c, parts, threads)) return;
     }
-    EntityWriter entities(c, c.out, first);
-    for (const Entity& e : c.drawing.entities()) entities.write(e);
+    const EntityContext ec = entity_context(c);
+    EntityWriter entities(ec, c.out, first);
+    for (std::size_t i = begin; i < all.size(); ++i) entities.write(all[i]);
+}
+
+// The parts formatted ahead that still hold, then the rest.
+void write_entities(const Context& c, Handle first, SaveAhead* ahead)
+{
+    std::size_t done = 0;
+    while (ahead) {
+        std::optional<SaveAhead::Formatted> part = ahead->formatted(c.drawing, c.r2000, done, first, c.model_space_record);
+        if (!part) break;
+        c.out.append(*part->text);
+        done = part->end;
+        first = part->next_handle;
+    }
+    write_entities(c, done, first);
 }
 
 }  // namespace
 
-void write(const Drawing& drawing, const std::string& path, Version version, host::Place place)
+void write(const Drawing& drawing, const std::string& path, Version version, host::Place place, SaveAhead* ahead)
 {
     GroupWriter out(path, place);
     Context c{drawing, out, version == Version::R2000, drawing_extents(drawing), {}, 0, {}, {}};
     for (const Layer& l : drawing.layers()) c.layer_names.push_back(encode_name(l.name));
     collect_styles(c);
 
-    // Tables, blocks and objects take the handles below first_entity (a few
-    // dozen plus one per layer and style); the seed is known before the header.
-    const Handle first_entity = 64 + drawing.layers().size() + c.styles.size();
+    // Tables, blocks and objects take the handles below the first entity's;
+    // the seed is known before the header.
+    const Handle first_entity = layout_of(drawing.layers().size(), c.styles.size(), c.r2000).first_entity;
     write_header(c, first_entity + entity_handle_count(c));
     std::pair<Handle, Handle> records{0, 0};
     write_tables(c, records);
@@ -637,7 +502,7 @@ void write(const Drawing& drawing, const std::string& path, Version version, hos
     write_blocks(c, records);
     out.text(0, "SECTION");
     out.text(2, "ENTITIES");
-    write_entities(c, first_entity);
+    write_entities(c, first_entity, ahead);
     out.text(0, "ENDSEC");
     if (c.r2000) write_objects(c);
     out.text(0, "EOF");

@@ -5,6 +5,7 @@
 #include "ads.h"
 #include "dosfs.h"
 #include "paths.h"
+#include "save_ahead.h"
 #include "session.h"
 #include "wire.h"
 
@@ -70,6 +71,7 @@ void Session::serve(Application& app, std::uint32_t op, channel::Reader& in)
     if (op >= channel::op_count) return;  // unknown op: left unanswered, the application is told RTERROR
     const Handler handler = rows[op].handler;
     if (handler) (this->*handler)(app, in);
+    if (save_ahead_) save_ahead_->take(drawing_);  // the parts this call completed
 }
 
 void Session::call_defun(Application& app, channel::Reader& in)

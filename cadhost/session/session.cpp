@@ -12,6 +12,7 @@
 #include "dxf.h"
 #include "file_replacement.h"
 #include "preview.h"
+#include "save_ahead.h"
 #include "paths.h"
 
 namespace cadhost {
@@ -98,11 +99,13 @@ Session::Session(const Options& options, Console& console, Input& input, Fronten
     : options_(options), console_(console), input_(input), console_front_(console, input),
       front_(frontend ? *frontend : console_front_), sysvars_(drawing_), reserve_(new char[reserve_size])
 {
+    if (options_.save) save_ahead_ = std::make_unique<dxf::SaveAhead>(options_.r2000);
 }
 
 void Session::out_of_memory()
 {
     reserve_.reset();
+    save_ahead_.reset();
     if (!too_large_) console_.print(too_large_msg);
     too_large_ = true;
     quit_ = true;
@@ -277,7 +280,7 @@ bool Session::write_outputs() const
     try {
         if (options_.save)
             dxf::write(drawing_, *options_.save, options_.r2000 ? dxf::Version::R2000 : dxf::Version::R12,
-                       options_.save_into ? host::Place::into : host::Place::replace);
+                       options_.save_into ? host::Place::into : host::Place::replace, save_ahead_.get());
         if (options_.preview) {
             std::size_t left_out =
                 preview::write(drawing_, *options_.preview, options_.preview_into ? host::Place::into : host::Place::replace);

@@ -20,6 +20,10 @@
 #include "options.h"
 #include "sysvars.h"
 
+namespace cadhost::dxf {
+class SaveAhead;
+}
+
 namespace cadhost {
 
 // Shown both for what the user types and for what ads_command asks.
@@ -169,6 +173,7 @@ private:
     std::optional<std::string> lost_;
     std::optional<std::string> failure_;  // see script_failure()
     std::unique_ptr<char[]> reserve_;  // freed when memory runs out
+    std::unique_ptr<dxf::SaveAhead> save_ahead_;  // --save's entities formatted while they come
     bool too_large_ = false;
 };
 

@@ -1,0 +1,68 @@
+// The ENTITIES section's records, shared by the writer and by the parts
+// formatted ahead of a save while the drawing is still being made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drawing.h"
+#include "group_writer.h"
+
+namespace cadhost::dxf {
+
+using Handle = std::uint64_t;
+
+// What an entity's records depend on besides the entity: the drawing whose
+// texts and polylines its extra indexes, the encoded layer names by index,
+// the version and (R2000) the block record that owns model space.
+struct EntityContext {
+    const Drawing& data;
+    const std::vector<std::string>& layer_names;
+    bool r2000;
+    Handle model_space_record;
+};
+
+// The handles the tables and blocks take before the first entity, which the
+// numbers of layers and text styles decide: the first entity's handle and
+// the model space record's (R2000; 0 in R12, which has none).
+struct Layout {
+    Handle first_entity;
+    Handle model_space_record;
+};
+Layout layout_of(std::size_t layers, std::size_t styles, bool r2000);
+
+// The text style every drawing has, first in the STYLE table.
+inline constexpr char standard_style[] = "STANDARD";
+// Whether a text style name is the standard style's (or none).
+bool is_standard(const std::string& style);
+// Adds the encoded style of a text entity to styles unless it is there.
+void note_style(const Drawing& data, const Entity& e, std::vector<std::string>& styles);
+// Handles one entity takes.
+Handle handles_of(const Drawing& data, bool r2000, const Entity& e);
+// Entities and vertices in one part of a save formatted on its own.
+inline constexpr std::size_t part_weight = 4096;
+// How many threads may format parts while this one writes: none on one CPU.
+unsigned formatters_available();
+
+// Writes entities one after another, their handles counted from first.
+class EntityWriter {
+public:
+    EntityWriter(const EntityContext& c, GroupWriter& out, Handle first) : c_(c), out_(out), next_(first) {}
+    void write(const Entity& e);
+
+private:
+    void begin(const char* type, std::uint32_t layer, const char* subclass);
+    void line(const Entity& e);
+    void circle(const Entity& e, bool arc);
+    void text(const Entity& e);
+    void lwpolyline(const Entity& e);
+    void polyline(const Entity& e);
+
+    const EntityContext& c_;
+    GroupWriter& out_;
+    Handle next_;
+};
+
+}  // namespace cadhost::dxf
