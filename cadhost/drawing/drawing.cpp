@@ -91,7 +91,7 @@ void Drawing::add_on_current(EntityKind kind, Point a, Point b, double r, std::u
     e.r = r;
     e.extra = extra;
     entities_.push_back(e);
-    if (listener_) listener_->entity_added(entities_.back());
+    if (listener_) listener_->entity_added(e);
 }
 
 void Drawing::add_line(Point a, Point b)
@@ -135,7 +135,7 @@ void Drawing::add_entity(Entity e, std::uint32_t layer)
 {
     e.layer = layer;
     entities_.push_back(e);
-    if (listener_) listener_->entity_added(entities_.back());
+    if (listener_) listener_->entity_added(e);
 }
 
 }  // namespace cadhost

@@ -75,8 +75,9 @@ void SaveAhead::take(const Drawing& drawing)
     part->layer_names = layer_names_;
     std::size_t weight = 0;
     const std::uint64_t first = handles_;
-    while (handed_ < all.size() && weight < part_weight) {
-        Entity e = all[handed_++];
+    for (auto it = all.from(handed_); it != all.end() && weight < part_weight; ++it) {
+        Entity e = *it;
+        ++handed_;
         weight += e.kind == EntityKind::Polyline ? 1 + drawing.polyline(e).vertices.size() : 1;
         handles_ += handles_of(drawing, r2000_, e);
         note_style(drawing, e, styles_);

@@ -359,8 +359,9 @@ Parts split_into_parts(const Context& c, std::size_t begin, Handle first_handle,
     const std::size_t limit = std::clamp<std::size_t>((all.size() - begin) / (2 * threads), 1, part_weight);
     std::size_t weight = limit;
     Handle h = first_handle;
-    for (std::size_t i = begin; i < all.size(); ++i) {
-        const Entity& e = all[i];
+    auto it = all.from(begin);
+    for (std::size_t i = begin; i < all.size(); ++i, ++it) {
+        const Entity e = *it;
         std::size_t w = e.kind == EntityKind::Polyline ? 1 + c.drawing.polyline(e).vertices.size() : 1;
         if (w > part_weight) return {};
         if (weight + w > limit) {
@@ -405,7 +406,8 @@ bool write_entities_in_parts(const Context& c, const Parts& parts, unsigned thre
             try {
                 const EntityContext ec = entity_context(c);
                 EntityWriter entities(ec, *slot.out, parts.handle[i]);
-                for (std::size_t k = parts.first[i]; k < parts.first[i + 1]; ++k) entities.write(c.drawing.entities()[k]);
+                auto it = c.drawing.entities().from(parts.first[i]);
+                for (std::size_t k = parts.first[i]; k < parts.first[i + 1]; ++k, ++it) entities.write(*it);
             } catch (...) {
                 slot.error = std::current_exception();
             }
@@ -466,7 +468,7 @@ void write_entities(const Context& c, std::size_t begin, Handle first)
     }
     const EntityContext ec = entity_context(c);
     EntityWriter entities(ec, c.out, first);
-    for (std::size_t i = begin; i < all.size(); ++i) entities.write(all[i]);
+    for (auto it = all.from(begin); it != all.end(); ++it) entities.write(*it);
 }
 
 // The parts formatted ahead that still hold, then the rest.
