@@ -58,31 +58,49 @@ static int spelling_matches(const char *spelling, const char *mnemonic)
            (spelling[1] == ANY_SECOND || spelling[1] == mnemonic[1]);
 }
 
+#define LETTERS 52 /* A-Z, then a-z */
+
+/* A letter's place among LETTERS, or -1 for any other byte. */
+static int letter_index(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return 26 + (c - 'a');
+    return -1;
+}
+
+/* The row of the table that takes a mnemonic, or NULL when none does. */
+static const struct dispatch_row *search_row(const char *mnemonic)
+{
+    for (size_t i = 0; i < DISPATCH_ROWS; ++i) {
+        const struct dispatch_row *row = &dispatch_table[i];
+        if (spelling_matches(row->spellings[0], mnemonic) || spelling_matches(row->spellings[1], mnemonic))
+            return row;
+    }
+    return NULL;
+}
+
 /* The row that takes the current instruction, or NULL when none does (an
    instruction shorter than a mnemonic is never taken). */
 static const struct dispatch_row *find_row(void)
 {
-    /* Plots repeat one mnemonic for long runs (PA after PA), and the row
-       depends on the two letters only: the last answer is kept. */
-    static char last_mnemonic[2];
-    static const struct dispatch_row *last_row;
-    static int last_known = 0;
+    /* The row depends on the two letters only, and plots use a few
+       mnemonics over and over (PU, PA, PD, PA ...): the search's answer for
+       each pair of letters is kept the first time it is made. */
+    static short known[LETTERS][LETTERS]; /* 0: not searched yet; else the row's index + 1, or -1 for none */
     const char *mnemonic = interpreter_state.instruction;
     if (interpreter_state.instruction_length < 2)
         return NULL;
-    if (last_known && mnemonic[0] == last_mnemonic[0] && mnemonic[1] == last_mnemonic[1])
-        return last_row;
-    const struct dispatch_row *found = NULL;
-    for (size_t i = 0; i < DISPATCH_ROWS && found == NULL; ++i) {
-        const struct dispatch_row *row = &dispatch_table[i];
-        if (spelling_matches(row->spellings[0], mnemonic) || spelling_matches(row->spellings[1], mnemonic))
-            found = row;
+    int first = letter_index(mnemonic[0]), second = letter_index(mnemonic[1]);
+    if (first < 0 || second < 0)
+        return search_row(mnemonic);
+    short *answer = &known[first][second];
+    if (*answer == 0) {
+        const struct dispatch_row *row = search_row(mnemonic);
+        *answer = row != NULL ? (short)(row - dispatch_table + 1) : -1;
     }
-    last_mnemonic[0] = mnemonic[0];
-    last_mnemonic[1] = mnemonic[1];
-    last_row = found;
-    last_known = 1;
-    return found;
+    return *answer > 0 ? &dispatch_table[*answer - 1] : NULL;
 }
 
 int dispatch_instruction(FILE *plot)
