@@ -27,7 +27,7 @@ struct dispatch_row {
 
 /* Tested in this order; the first row that matches takes the instruction. */
 static const struct dispatch_row dispatch_table[] = {
-    {{"SP", "sp"}, "%u", select_pen, NULL},
+    {{"SP", "sp"}, "%lld", select_pen, NULL},
     {{"PS", "ps"}, "%u,%u", set_plot_size, NULL},
     {{"CI", NULL}, "%lf", draw_circle, NULL},
     {{"AA", NULL}, "%lf,%lf,%lf,%lf", draw_arc, NULL},

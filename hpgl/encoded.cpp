@@ -11,7 +11,7 @@
 #include "scaling.h"
 #include "state.h"
 
-#define FRACTION_BITS_MAX 1100 /* past this every value is 0 anyway */
+#define FRACTION_BITS_MAX 1100 /* past this every value is 0 or infinite anyway */
 
 int32_t int_power(int32_t base, int exponent)
 {
@@ -26,13 +26,19 @@ int32_t int_power(int32_t base, int exponent)
     return (int32_t)result;
 }
 
-/* An encoded number as the value it stands for: the sign in its lowest bit,
-   then scaled down by the fractional bits of this PE. */
-static double encoded_value(uint32_t n)
+/* An encoded number with its sign taken out of its lowest bit. */
+static int64_t signed_number(uint32_t n)
 {
     /* Without a branch: the sign bit of real data is as good as random. */
     int64_t negative = -(int64_t)(n & 1);
-    double value = (double)((((int64_t)(n >> 1)) ^ negative) - negative);
+    return (((int64_t)(n >> 1)) ^ negative) - negative;
+}
+
+/* An encoded coordinate as the value it stands for, scaled down by the
+   fractional bits of this PE. */
+static double encoded_value(uint32_t n)
+{
+    double value = (double)signed_number(n);
     if (interpreter_state.pe_fraction_bits == 0)
         return value;
     return ldexp(value, -interpreter_state.pe_fraction_bits);
@@ -44,8 +50,8 @@ void emit_pe_point(uint32_t x, uint32_t y)
     const int freehand = s->render_mode != 0;
     const double d[2] = {user_to_plotter(0, encoded_value(x), s->pe_relative) * s->scale_x,
                          user_to_plotter(1, encoded_value(y), s->pe_relative) * s->scale_y};
-    ads_point start = {s->pe_position[0], s->pe_position[1], 0.0};
-    ads_point end;
+    ads_point start, end;
+    current_point(start);
     if (!s->pe_relative) {
         /* An absolute pair in freehand takes the factors drawn last, no new draw. */
         if (freehand)
@@ -54,10 +60,13 @@ void emit_pe_point(uint32_t x, uint32_t y)
             plot_to_drawing(d, end);
         s->pe_relative = 1;
     } else {
-        end[0] = s->pe_position[0] + d[0];
-        end[1] = s->pe_position[1] + d[1];
+        end[0] = start[0] + d[0];
+        end[1] = start[1] + d[1];
         end[2] = 0.0;
     }
+    /* The pen of PE is the pen of the pen moves: it ends where this pair
+       leaves it (bowed in freehand), up after a move, down after a line. */
+    s->pen_up = s->pe_pen_up;
     if (!s->pe_pen_up) {
         if (freehand)
             bow_segment(start, end);
@@ -65,8 +74,7 @@ void emit_pe_point(uint32_t x, uint32_t y)
     } else {
         s->pe_pen_up = 0;
     }
-    s->pe_position[0] = end[0];
-    s->pe_position[1] = end[1];
+    drawing_to_plot(end, s->pen_position);
 }
 
 /* What a flag of encoded data does. */
@@ -117,14 +125,19 @@ static void take_flag(const struct pe_flag *flag, const struct pe_flag **number_
 }
 
 /* The number after ":" selects a pen, the number after ">" makes the
-   following coordinates of this PE fractional. */
+   following coordinates of this PE fractional; both are signed as
+   coordinates are. */
 static void apply_flag_number(const struct pe_flag *flag, uint32_t n)
 {
-    uint32_t magnitude = n >> 1;
+    int64_t value = signed_number(n);
     if (flag->effect == FLAG_PEN_NUMBER)
-        select_pen_number(magnitude);
+        select_pen_number((int32_t)value);
+    else if (value > FRACTION_BITS_MAX)
+        interpreter_state.pe_fraction_bits = FRACTION_BITS_MAX;
+    else if (value < -FRACTION_BITS_MAX)
+        interpreter_state.pe_fraction_bits = -FRACTION_BITS_MAX;
     else
-        interpreter_state.pe_fraction_bits = magnitude > FRACTION_BITS_MAX ? FRACTION_BITS_MAX : (int)magnitude;
+        interpreter_state.pe_fraction_bits = (int)value;
 }
 
 /* Decodes the data from `start` and draws every complete pair; a pair whose

@@ -13,6 +13,12 @@ void plot_to_drawing(const double position[2], ads_point out)
     out[2] = 0.0;
 }
 
+void drawing_to_plot(const ads_point point, double position[2])
+{
+    position[0] = point[0] - importer_settings.insertion_point[0];
+    position[1] = point[1] - importer_settings.insertion_point[1];
+}
+
 void current_point(ads_point out)
 {
     plot_to_drawing(interpreter_state.pen_position, out);

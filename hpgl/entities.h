@@ -8,6 +8,10 @@
    plot's origin): the insertion point added, Z 0. */
 void plot_to_drawing(const double position[2], ads_point out);
 
+/* The plot's position for a point of the drawing: the insertion point
+   taken off again. */
+void drawing_to_plot(const ads_point point, double position[2]);
+
 /* Where figures and labels are placed: the pen's position in the drawing. */
 void current_point(ads_point out);
 

@@ -9,7 +9,8 @@
 #include "scaling.h"
 #include "state.h"
 
-#define LARGEST_SHORT 32767u
+#define LARGEST_SHORT 32767
+#define SMALLEST_SHORT (-32768)
 #define LINE_TYPE_NAME_CAPACITY 8 /* "LT_", four characters, terminator */
 #define LINE_TYPE_PREFIX "LT_"
 #define LINE_TYPE_DIGITS 4
@@ -19,10 +20,10 @@ static const char LAYER_TABLE[] = "LAYER";
 static const char LIMITS_MESSAGE[] =
     "Limiten an Plotbereich angepasst. Limiten jetzt 0,0,%.2f,%.2f.\n";
 
-/* The host carries pen numbers as short integers; larger ones cannot be sent. */
+/* The host carries pen numbers as short integers; others cannot be sent. */
 static int pen_fits_short(int pen)
 {
-    return pen >= 0 && (unsigned)pen <= LARGEST_SHORT;
+    return pen >= SMALLEST_SHORT && pen <= LARGEST_SHORT;
 }
 
 /* Nonzero when the host's layer table holds the named layer. */
@@ -44,24 +45,30 @@ static void set_pen_layer_current(void)
 
 void select_pen(const char *format)
 {
-    unsigned int pen;
+    long long pen;
     if (sscanf(interpreter_state.instruction + parameter_start(), format, &pen) != 1)
         pen = 0;
-    select_pen_number(pen);
+    /* Pen numbers are signed 32-bit; one past them saturates, as the scan
+       does past its own range, and so gets no layer either. */
+    if (pen > INT32_MAX)
+        pen = INT32_MAX;
+    if (pen < INT32_MIN)
+        pen = INT32_MIN;
+    select_pen_number((int)pen);
 }
 
-void select_pen_number(unsigned int pen)
+void select_pen_number(int pen)
 {
     char name[16];
     if (pen == 0)
         pen = 1;
-    interpreter_state.pen_number = (int)pen;
-    if (pen > LARGEST_SHORT)
+    interpreter_state.pen_number = pen;
+    if (!pen_fits_short(pen))
         return;
-    snprintf(name, sizeof name, "%u", pen);
+    snprintf(name, sizeof name, "%d", pen);
     if (!layer_exists(name))
-        ads_command(RTSTR, "_.LAYER", RTSTR, "_MA", RTSHORT, (int)pen, RTSTR, "_col",
-                    RTSTR, name, RTSHORT, (int)pen, RTSTR, "", RTNONE);
+        ads_command(RTSTR, "_.LAYER", RTSTR, "_MA", RTSHORT, pen, RTSTR, "_col",
+                    RTSTR, name, RTSHORT, pen, RTSTR, "", RTNONE);
     set_pen_layer_current();
 }
 

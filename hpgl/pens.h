@@ -5,8 +5,9 @@
 /* SP: selects the pen given, or pen 1; `format` scans the pen number. */
 void select_pen(const char *format);
 
-/* Makes the pen current (0 means pen 1), its layer made if missing. */
-void select_pen_number(unsigned int pen);
+/* Makes the pen current (0 means pen 1), its layer made if missing; a pen
+   the host cannot carry as a short is kept but gets no layer. */
+void select_pen_number(int pen);
 
 /* LT: the line type's layer, or the pen's layer again without a line type;
    `format` scans type, pattern length and mode. */

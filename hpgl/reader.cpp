@@ -14,20 +14,23 @@ static const char TOO_LONG_ALERT[] = "Keine HPGL/HPGL II - Datei ! \n";
 
 enum byte_class {
     CLASS_OTHER,      /* ends the instruction, not stored */
-    CLASS_SEPARATOR,  /* space or comma */
+    CLASS_SEPARATOR,  /* stored as one comma per run, or dropped */
     CLASS_KEPT,       /* digit, "-" or "." */
     CLASS_LETTER,     /* kept, and counts for the letter-pair rule */
     CLASS_FLAG,       /* stored, then ends the instruction */
     CLASS_ETX,        /* end of text */
     CLASS_TERMINATOR, /* ";" */
-    CLASS_LINE        /* carriage return or line feed */
+    CLASS_LINE        /* carriage return or line feed, after PE, LB and lb */
 };
 
 struct byte_classes {
     unsigned char of[256];
 };
 
-static constexpr struct byte_classes make_byte_classes(void)
+/* The classes after the mnemonics whose handlers read on in the stream:
+   there a line end, a tab or a "+" ends the instruction, and the handler
+   takes the bytes from there as they stand. */
+static constexpr struct byte_classes make_read_on_classes(void)
 {
     struct byte_classes t = {};
     for (int c = 'A'; c <= 'Z'; ++c)
@@ -51,7 +54,28 @@ static constexpr struct byte_classes make_byte_classes(void)
     return t;
 }
 
+/* The classes everywhere else: plot writers wrap long coordinate lists over
+   lines, indent with tabs and sign numbers with "+", all of which separate
+   parameters as a blank does. */
+static constexpr struct byte_classes make_byte_classes(void)
+{
+    struct byte_classes t = make_read_on_classes();
+    t.of[(unsigned char)'\t'] = CLASS_SEPARATOR;
+    t.of[(unsigned char)'+'] = CLASS_SEPARATOR;
+    t.of[13] = CLASS_SEPARATOR;
+    t.of[10] = CLASS_SEPARATOR;
+    return t;
+}
+
 static constexpr struct byte_classes classes = make_byte_classes();
+static constexpr struct byte_classes read_on_classes = make_read_on_classes();
+
+/* Nonzero for the mnemonics whose handlers read the stream on: PE, LB and lb. */
+static int reads_on(const char *mnemonic)
+{
+    return (mnemonic[0] == 'P' && mnemonic[1] == 'E') || (mnemonic[0] == 'L' && mnemonic[1] == 'B') ||
+           (mnemonic[0] == 'l' && mnemonic[1] == 'b');
+}
 
 /* The most the buffer ever holds: the pending letters, every byte read and
    the terminating zero. */
@@ -79,7 +103,7 @@ static int reserve_instruction(size_t needed)
 
 static int is_letter(char c)
 {
-    return classes.of[(unsigned char)c] == CLASS_LETTER;
+    return read_on_classes.of[(unsigned char)c] == CLASS_LETTER;
 }
 
 int read_instruction(FILE *plot)
@@ -99,6 +123,7 @@ int read_instruction(FILE *plot)
         s->pending_held = 0;
     }
     char *buffer = s->instruction;
+    const unsigned char *class_of = length == 2 && reads_on(buffer) ? read_on_classes.of : classes.of;
     enum instruction_end end;
     for (;;) {
         int c = getc_unlocked(plot);
@@ -115,7 +140,7 @@ int read_instruction(FILE *plot)
         /* Kept as read for a label, whose text the classes would change. */
         if (length >= 2 && s->consumed_length < LABEL_CAPACITY)
             s->consumed[s->consumed_length++] = (char)c;
-        unsigned char kind = classes.of[c];
+        unsigned char kind = class_of[c];
         if (kind == CLASS_SEPARATOR) {
             if (!s->comma_allowed)
                 continue;
@@ -137,6 +162,8 @@ int read_instruction(FILE *plot)
             buffer = s->instruction;
         }
         buffer[length++] = (char)c;
+        if (length == 2 && reads_on(buffer))
+            class_of = read_on_classes.of;
         if (kind == CLASS_FLAG) {
             end = END_FLAG;
             break;

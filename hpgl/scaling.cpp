@@ -127,6 +127,17 @@ void set_default_values(const char *)
         end_scaling();
 }
 
+/* The count of a parameter scan, where a scan that met the next mnemonic at
+   once (SCPD10,10; or SC PD...) counts as one that found no parameters:
+   the instruction ended there without any. */
+static int parameter_count(int count)
+{
+    const struct interpreter_state_t *s = &interpreter_state;
+    char first = s->instruction[parameter_start()];
+    int letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    return count == 0 && letter && s->ended_by == END_LETTER_PAIR ? EOF : count;
+}
+
 /* P1/P2 from the values IP or IR read, in plotter units: none gives the
    defaults, two move P1 with P2 following, four give both; any other count
    leaves them. */
@@ -149,7 +160,7 @@ void input_scaling_points(const char *format)
     if (!interpreter_state.true_scale)
         return;
     int count = sscanf(interpreter_state.instruction + parameter_start(), format, &v[0], &v[1], &v[2], &v[3]);
-    take_points(count, v);
+    take_points(parameter_count(count), v);
 }
 
 void input_relative_points(const char *format)
@@ -158,7 +169,7 @@ void input_relative_points(const char *format)
     struct interpreter_state_t *s = &interpreter_state;
     if (!s->true_scale)
         return;
-    int count = sscanf(s->instruction + parameter_start(), format, &v[0], &v[1], &v[2], &v[3]);
+    int count = parameter_count(sscanf(s->instruction + parameter_start(), format, &v[0], &v[1], &v[2], &v[3]));
     for (int i = 0; i < count; ++i)
         v[i] = s->page[i % 2] * clamp_percent(v[i]) / FULL_PERCENT;
     take_points(count, v);
@@ -170,8 +181,8 @@ void set_scale(const char *format)
     struct interpreter_state_t *s = &interpreter_state;
     if (!s->true_scale)
         return;
-    int count = sscanf(s->instruction + parameter_start(), format, &v[0], &v[1], &v[2], &v[3], &v[4],
-                       &v[5], &v[6]);
+    int count = parameter_count(sscanf(s->instruction + parameter_start(), format, &v[0], &v[1], &v[2],
+                                       &v[3], &v[4], &v[5], &v[6]));
     if (count == EOF) {
         end_scaling();
         return;
@@ -195,7 +206,9 @@ void set_scale(const char *format)
 void set_scaling_page(double width, double height)
 {
     struct interpreter_state_t *s = &interpreter_state;
-    if (!s->true_scale)
+    /* A page of no size or of a negative one (a size past 2^31 as the
+       32-bit integer it is sent as) would put P2 on or below P1. */
+    if (!s->true_scale || !(width > 0.0 && height > 0.0))
         return;
     s->page[0] = width;
     s->page[1] = height;

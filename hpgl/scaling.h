@@ -26,7 +26,8 @@ void input_scaling_points(const char *format);
 void input_relative_points(const char *format);
 /* SC: the user-unit window on P1/P2 (none: scaling ends). */
 void set_scale(const char *format);
-/* PS: the page becomes the plot size, P1/P2 its corners. */
+/* PS: the page becomes the plot size, P1/P2 its corners; a side of 0 or
+   below leaves the page as it was. */
 void set_scaling_page(double width, double height);
 
 /* One coordinate in user units as plotter units: a position (`relative` 0)

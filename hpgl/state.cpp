@@ -31,11 +31,9 @@ void reset_run(int render_mode, int deviation_percent)
        tear at the far edge of a plot. */
     s->deviation = deviation_percent * 0.001;
     s->pe_length = 0;
-    /* The encoded pen starts lifted at the insertion point in every run, so
-       no import draws a stray line from where the previous one stopped. */
+    /* The first encoded pair of every run moves, so that no import draws a
+       stray line from where the previous one stopped. */
     s->pe_pen_up = 1;
-    s->pe_position[0] = importer_settings.insertion_point[0];
-    s->pe_position[1] = importer_settings.insertion_point[1];
     s->plot_size_x = s->plot_size_y = 8000;
     s->circle_radius = s->wedge_radius = 0.0;
     s->rect_size_x = s->rect_size_y = 0.0;

@@ -24,11 +24,11 @@
 /* What ended the last instruction the reader stored. */
 enum instruction_end {
     END_TERMINATOR,  /* ";" */
-    END_LINE,        /* carriage return or line feed */
+    END_LINE,        /* carriage return or line feed, after PE, LB or lb */
     END_FLAG,        /* ":", "<", "=" or ">" (stored) */
     END_LETTER_PAIR, /* two letters opened the next instruction */
     END_ETX,         /* end of text, code 3 */
-    END_OTHER,       /* any other byte */
+    END_OTHER,       /* any other byte that is no separator */
     END_EOF          /* end of the file */
 };
 
@@ -68,8 +68,7 @@ struct interpreter_state_t {
     int pe_base;
     int pe_pen_up;
     int pe_relative;
-    double pe_position[2];
-    int pe_fraction_bits;  /* from ">": coordinates divided by 2^n */
+    int pe_fraction_bits;  /* from ">": coordinates divided by 2^n (n may be negative) */
 
     /* pens and plot size */
     uint32_t plot_size_x, plot_size_y;

@@ -4,6 +4,7 @@
 # install holds the package lock.
 #   --bench     also what the benchmarks need
 #   --fuzz      also clang and its fuzzer for fuzz/run.sh
+#   --format    also clang-format for tools/format-check.sh
 #   --librecad  also LibreCAD, Qt and Xvfb for the LibreCAD plugin and its
 #               tests, and LibreCAD's plugin headers (into .deps/)
 set -euo pipefail
@@ -19,6 +20,7 @@ for arg in "$@"; do
     --bench) packages+=(gnuplot-nox inkscape clang libclang-rt-14-dev) ;;
     --librecad) packages+=(librecad qtbase5-dev xvfb xdotool xauth); librecad=yes ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --format) packages+=(clang-format) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ads.h"
-#include "typed_text.h"
+#include "typed_input.h"
 
 namespace cadhost {
 

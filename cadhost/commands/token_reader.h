@@ -15,10 +15,6 @@ struct Refusal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// An option or command word as typed: without leading "_" and "." marks,
-// in capitals.
-std::string keyword_of(const std::string& text);
-
 // The token as a person would read it in a message.
 std::string describe(const Value& v);
 

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "entity_writer.h"
+#include "group_writer.h"
 #include "text_codec.h"
 
 namespace cadhost::dxf {

@@ -9,7 +9,9 @@
 
 namespace cadhost::preview {
 
-// Every cairo function the previews call, without its "cairo_" prefix.
+// Every cairo function the previews call, without its "cairo_" prefix
+// (kept from the formatter, which cannot lay out a list of macro calls).
+// clang-format off
 #define CADHOST_CAIRO_FUNCTIONS(X)                                                                           \
     X(arc_negative) X(close_path) X(create) X(destroy) X(fill) X(image_surface_create) X(line_to) X(move_to) \
     X(new_sub_path) X(pdf_surface_create_for_stream) X(rectangle) X(restore) X(rotate) X(save)             \
@@ -17,6 +19,7 @@ namespace cadhost::preview {
     X(set_source_rgb) X(show_text) X(status) X(status_to_string) X(stroke) X(surface_destroy)              \
     X(surface_finish) X(surface_status) X(surface_write_to_png_stream) X(svg_surface_create_for_stream)    \
     X(text_extents) X(translate)
+// clang-format on
 
 struct CairoLibrary {
 #define CADHOST_CAIRO_POINTER(name) decltype(&::cairo_##name) name;

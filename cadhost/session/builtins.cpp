@@ -1,6 +1,7 @@
 // The host's own commands, typed at "Command: ".
 #include <filesystem>
 
+#include "app_server.h"
 #include "dxf.h"
 #include "paths.h"
 #include "preview.h"
@@ -76,7 +77,7 @@ const std::vector<Session::Builtin>& Session::builtins()
 
 bool Session::run_builtin(const std::string& name)
 {
-    const std::string key = upper(name);
+    const std::string key = folded_name(name);
     if (sysvars_.known(key)) {
         ask_sysvar(key);
         return true;
@@ -99,9 +100,9 @@ void Session::list_commands()
     std::string vars;
     for (const std::string& v : sysvars_.names()) vars += (vars.empty() ? "" : " ") + v;
     console_.print(fill(help_line, {padded(vars), variables_what}));
-    if (commands_.empty()) return;
+    if (server_->commands().empty()) return;
     console_.print(app_commands_title);
-    for (const auto& [command, defined] : commands_)
+    for (const auto& [command, defined] : server_->commands())
         console_.print(fill(help_line, {padded(command), fill(app_command_what, {defined.app->name()})}));
 }
 
@@ -112,7 +113,7 @@ void Session::setvar_command()
     if (!sysvars_.known(*var))
         shout(fill(unknown_variable_msg, {*var}));
     else
-        ask_sysvar(upper(*var));
+        ask_sysvar(folded_name(*var));
 }
 
 void Session::xload_command()

@@ -5,8 +5,7 @@
 #include "ads.h"
 #include "dosfs.h"
 #include "paths.h"
-#include "save_ahead.h"
-#include "session.h"
+#include "app_server.h"
 #include "wire.h"
 
 namespace cadhost {
@@ -14,8 +13,9 @@ namespace {
 
 constexpr char fail_msg[] = "Application %s ERROR: %s\n";
 constexpr char dialog_load_failed_msg[] = "Dialog file error: %s\n";
+constexpr char alert_failure[] = "alert: %s";
 
-using Handler = void (Session::*)(Application&, channel::Reader&);
+using Handler = void (AppServer::*)(Application&, channel::Reader&);
 
 struct OpRow {
     channel::Op op;  // the row's own index, spelt out so that the order is checked
@@ -38,33 +38,33 @@ std::string command_of(const std::string& name) { return is_command_name(name) ?
 
 }  // namespace
 
-void Session::serve(Application& app, std::uint32_t op, channel::Reader& in)
+void AppServer::serve(Application& app, std::uint32_t op, channel::Reader& in)
 {
     static constexpr OpRow rows[] = {  // ORDER OP
-        {channel::op_defun, &Session::call_defun},
-        {channel::op_undef, &Session::call_undef},
-        {channel::op_retvoid, &Session::call_retvoid},
-        {channel::op_command, &Session::call_command},
-        {channel::op_entmake, &Session::call_entmake},
-        {channel::op_tblsearch, &Session::call_tblsearch},
-        {channel::op_getvar, &Session::call_getvar},
-        {channel::op_setvar, &Session::call_setvar},
-        {channel::op_findfile, &Session::call_findfile},
-        {channel::op_getfiled, &Session::call_getfiled},
-        {channel::op_getstring, &Session::call_getstring},
-        {channel::op_getint, &Session::call_getint},
-        {channel::op_getpoint, &Session::call_getpoint},
-        {channel::op_print, &Session::call_print},
-        {channel::op_alert, &Session::call_alert},
-        {channel::op_fail, &Session::call_fail},
-        {channel::op_load_dialog, &Session::call_load_dialog},
-        {channel::op_unload_dialog, &Session::call_unload_dialog},
-        {channel::op_new_dialog, &Session::call_new_dialog},
-        {channel::op_start_dialog, &Session::call_start_dialog},
-        {channel::op_done_dialog, &Session::call_done_dialog},
-        {channel::op_action_tile, &Session::call_action_tile},
-        {channel::op_set_tile, &Session::call_set_tile},
-        {channel::op_get_tile, &Session::call_get_tile},
+        {channel::op_defun, &AppServer::call_defun},
+        {channel::op_undef, &AppServer::call_undef},
+        {channel::op_retvoid, &AppServer::call_retvoid},
+        {channel::op_command, &AppServer::call_command},
+        {channel::op_entmake, &AppServer::call_entmake},
+        {channel::op_tblsearch, &AppServer::call_tblsearch},
+        {channel::op_getvar, &AppServer::call_getvar},
+        {channel::op_setvar, &AppServer::call_setvar},
+        {channel::op_findfile, &AppServer::call_findfile},
+        {channel::op_getfiled, &AppServer::call_getfiled},
+        {channel::op_getstring, &AppServer::call_getstring},
+        {channel::op_getint, &AppServer::call_getint},
+        {channel::op_getpoint, &AppServer::call_getpoint},
+        {channel::op_print, &AppServer::call_print},
+        {channel::op_alert, &AppServer::call_alert},
+        {channel::op_fail, &AppServer::call_fail},
+        {channel::op_load_dialog, &AppServer::call_load_dialog},
+        {channel::op_unload_dialog, &AppServer::call_unload_dialog},
+        {channel::op_new_dialog, &AppServer::call_new_dialog},
+        {channel::op_start_dialog, &AppServer::call_start_dialog},
+        {channel::op_done_dialog, &AppServer::call_done_dialog},
+        {channel::op_action_tile, &AppServer::call_action_tile},
+        {channel::op_set_tile, &AppServer::call_set_tile},
+        {channel::op_get_tile, &AppServer::call_get_tile},
         {channel::op_action_done, nullptr},  // ends the action that the application loop waits for
     };
     static_assert(indexed_by_op(rows), "the rows must follow ORDER OP");
@@ -74,7 +74,7 @@ void Session::serve(Application& app, std::uint32_t op, channel::Reader& in)
     if (save_ahead_) save_ahead_->take(drawing_);  // the parts this call completed
 }
 
-void Session::call_defun(Application& app, channel::Reader& in)
+void AppServer::call_defun(Application& app, channel::Reader& in)
 {
     std::string name(in.bytes());
     int code = in.i32();
@@ -85,30 +85,30 @@ void Session::call_defun(Application& app, channel::Reader& in)
             app.answer().i32(RTERROR);
             return;
         }
-    if (is_command_name(name)) commands_[upper(command)] = Defined{&app, code};
+    if (is_command_name(name)) commands_[folded_name(command)] = Defined{&app, code};
     app.answer().i32(RTNORM);
 }
 
-void Session::call_undef(Application& app, channel::Reader& in)
+void AppServer::call_undef(Application& app, channel::Reader& in)
 {
     std::string name(in.bytes());
     int code = in.i32();
     if (!in.ok()) return;
-    auto found = commands_.find(upper(command_of(name)));
+    auto found = commands_.find(folded_name(command_of(name)));
     bool ours = found != commands_.end() && found->second.app == &app && found->second.funcode == code;
     if (ours) commands_.erase(found);
     app.answer().i32(ours ? RTNORM : RTERROR);
 }
 
-void Session::call_retvoid(Application& app, channel::Reader&) { app.answer().i32(RTNORM); }
+void AppServer::call_retvoid(Application& app, channel::Reader&) { app.answer().i32(RTNORM); }
 
-void Session::call_entmake(Application& app, channel::Reader& in)
+void AppServer::call_entmake(Application& app, channel::Reader& in)
 {
     if (!read_values(in, values_)) return;
     app.answer().i32(make_entity(drawing_, values_).ok ? RTNORM : RTERROR);
 }
 
-void Session::call_tblsearch(Application& app, channel::Reader& in)
+void AppServer::call_tblsearch(Application& app, channel::Reader& in)
 {
     std::string table(in.bytes());
     std::string name(in.bytes());
@@ -125,7 +125,7 @@ void Session::call_tblsearch(Application& app, channel::Reader& in)
     for (const Value& v : *record) write_value(out, v);
 }
 
-void Session::call_getvar(Application& app, channel::Reader& in)
+void AppServer::call_getvar(Application& app, channel::Reader& in)
 {
     std::string name(in.bytes());
     if (!in.ok()) return;
@@ -135,7 +135,7 @@ void Session::call_getvar(Application& app, channel::Reader& in)
     if (v) write_value(out, *v);
 }
 
-void Session::call_setvar(Application& app, channel::Reader& in)
+void AppServer::call_setvar(Application& app, channel::Reader& in)
 {
     std::string name(in.bytes());
     Value v;
@@ -143,26 +143,17 @@ void Session::call_setvar(Application& app, channel::Reader& in)
     app.answer().i32(sysvars_.set(name, v) ? RTNORM : RTERROR);
 }
 
-void Session::call_findfile(Application& app, channel::Reader& in)
+void AppServer::call_findfile(Application& app, channel::Reader& in)
 {
     std::string name(in.bytes());
     if (!in.ok()) return;
-    std::optional<std::string> found = find_file(name);
+    std::optional<std::string> found = find_file(name, options_.support);
     channel::Writer& out = app.answer();
     out.i32(found ? RTNORM : RTERROR);
     out.bytes(found ? dos_form(*found) : std::string());
 }
 
-std::optional<std::string> Session::find_file(const std::string& name) const
-{
-    if (name.empty()) return std::nullopt;
-    if (has_directory(name)) return native_existing(name);
-    std::optional<std::string> found = find_in_dir(".", name);
-    for (std::size_t i = 0; !found && i < options_.support.size(); ++i) found = find_in_dir(options_.support[i], name);
-    return found;
-}
-
-void Session::call_print(Application& app, channel::Reader& in)
+void AppServer::call_print(Application& app, channel::Reader& in)
 {
     std::string_view text = in.bytes();
     if (!in.ok()) return;
@@ -170,16 +161,16 @@ void Session::call_print(Application& app, channel::Reader& in)
     app.answer().i32(RTNORM);
 }
 
-void Session::call_alert(Application& app, channel::Reader& in)
+void AppServer::call_alert(Application& app, channel::Reader& in)
 {
     std::string text(in.bytes());
     if (!in.ok()) return;
     front_.alert(text);
-    note_alert(text);
+    user_.note_failure(fill(alert_failure, {text}));
     app.answer().i32(RTNORM);
 }
 
-void Session::call_fail(Application& app, channel::Reader& in)
+void AppServer::call_fail(Application& app, channel::Reader& in)
 {
     std::string_view text = in.bytes();
     if (!in.ok()) return;
@@ -187,7 +178,7 @@ void Session::call_fail(Application& app, channel::Reader& in)
     app.answer().i32(RTNORM);
 }
 
-void Session::call_load_dialog(Application& app, channel::Reader& in)
+void AppServer::call_load_dialog(Application& app, channel::Reader& in)
 {
     std::string path(in.bytes());
     if (!in.ok()) return;
@@ -199,14 +190,14 @@ void Session::call_load_dialog(Application& app, channel::Reader& in)
     out.i32(id);
 }
 
-void Session::call_unload_dialog(Application& app, channel::Reader& in)
+void AppServer::call_unload_dialog(Application& app, channel::Reader& in)
 {
     int id = in.i32();
     if (!in.ok()) return;
     app.answer().i32(dialogs_.unload(id) ? RTNORM : RTERROR);
 }
 
-void Session::call_new_dialog(Application& app, channel::Reader& in)
+void AppServer::call_new_dialog(Application& app, channel::Reader& in)
 {
     std::string name(in.bytes());
     int id = in.i32();
@@ -218,7 +209,7 @@ void Session::call_new_dialog(Application& app, channel::Reader& in)
     out.i32(handle);
 }
 
-void Session::call_start_dialog(Application& app, channel::Reader& in)
+void AppServer::call_start_dialog(Application& app, channel::Reader& in)
 {
     int handle = in.i32();
     if (!in.ok()) return;
@@ -233,7 +224,7 @@ void Session::call_start_dialog(Application& app, channel::Reader& in)
     out.i32(status);
 }
 
-void Session::call_done_dialog(Application& app, channel::Reader& in)
+void AppServer::call_done_dialog(Application& app, channel::Reader& in)
 {
     int handle = in.i32();
     int status = in.i32();
@@ -241,7 +232,7 @@ void Session::call_done_dialog(Application& app, channel::Reader& in)
     app.answer().i32(dialogs_.done(handle, status) ? RTNORM : RTERROR);
 }
 
-void Session::call_action_tile(Application& app, channel::Reader& in)
+void AppServer::call_action_tile(Application& app, channel::Reader& in)
 {
     int handle = in.i32();
     std::string key(in.bytes());
@@ -249,7 +240,7 @@ void Session::call_action_tile(Application& app, channel::Reader& in)
     app.answer().i32(dialogs_.set_action(handle, key) ? RTNORM : RTERROR);
 }
 
-void Session::call_set_tile(Application& app, channel::Reader& in)
+void AppServer::call_set_tile(Application& app, channel::Reader& in)
 {
     int handle = in.i32();
     std::string key(in.bytes());
@@ -258,7 +249,7 @@ void Session::call_set_tile(Application& app, channel::Reader& in)
     app.answer().i32(dialogs_.set_tile(handle, key, value) ? RTNORM : RTERROR);
 }
 
-void Session::call_get_tile(Application& app, channel::Reader& in)
+void AppServer::call_get_tile(Application& app, channel::Reader& in)
 {
     int handle = in.i32();
     std::string key(in.bytes());

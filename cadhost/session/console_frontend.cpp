@@ -3,7 +3,7 @@
 #include "ads.h"
 #include "dialog_run.h"
 #include "sysvars.h"
-#include "typed_text.h"
+#include "typed_input.h"
 
 namespace cadhost {
 namespace {

@@ -34,9 +34,9 @@ std::optional<std::string> find_in_dir(const std::string& dir, const std::string
     fs::path exact = fs::path(dir) / name;
     if (is_file(exact.string())) return exact.string();
     std::error_code ec;
-    std::string wanted = upper(name);
+    std::string wanted = folded_name(name);
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-        if (upper(e.path().filename().string()) == wanted && e.is_regular_file(ec)) return e.path().string();
+        if (folded_name(e.path().filename().string()) == wanted && e.is_regular_file(ec)) return e.path().string();
     return std::nullopt;
 }
 
@@ -59,6 +59,15 @@ std::size_t extension_start(const std::string& path)
     std::size_t dot = path.find_last_of('.');
     std::size_t sep = path.find_last_of(separators);
     return dot != std::string::npos && (sep == std::string::npos || dot > sep) ? dot : std::string::npos;
+}
+
+std::optional<std::string> find_file(const std::string& name, const std::vector<std::string>& support)
+{
+    if (name.empty()) return std::nullopt;
+    if (has_directory(name)) return native_existing(name);
+    std::optional<std::string> found = find_in_dir(".", name);
+    for (std::size_t i = 0; !found && i < support.size(); ++i) found = find_in_dir(support[i], name);
+    return found;
 }
 
 }  // namespace cadhost

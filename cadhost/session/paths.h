@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cadhost {
 
@@ -11,6 +12,9 @@ namespace cadhost {
 std::optional<std::string> native_existing(const std::string& path);
 // The file called name in dir (exact name first, then any case).
 std::optional<std::string> find_in_dir(const std::string& dir, const std::string& name);
+// The file that name names (with a directory), or that the current folder
+// or else the first support folder holds; nullopt for none.
+std::optional<std::string> find_file(const std::string& name, const std::vector<std::string>& support);
 // The DOS form of a native path ("C:\tmp\x"); the absolute native path when
 // no drive holds it.
 std::string dos_form(const std::string& native);

@@ -1,11 +1,11 @@
 // The input calls: the front end shows the application's prompt and takes
 // the answer.
 #include "ads.h"
-#include "session.h"
+#include "app_server.h"
 
 namespace cadhost {
 
-void Session::call_getstring(Application& app, channel::Reader& in)
+void AppServer::call_getstring(Application& app, channel::Reader& in)
 {
     int cronly = in.i32();
     std::string prompt(in.bytes());
@@ -17,7 +17,7 @@ void Session::call_getstring(Application& app, channel::Reader& in)
     if (status == RTNORM) out.bytes(reply);
 }
 
-void Session::call_getint(Application& app, channel::Reader& in)
+void AppServer::call_getint(Application& app, channel::Reader& in)
 {
     std::string prompt(in.bytes());
     if (!in.ok()) return;
@@ -28,7 +28,7 @@ void Session::call_getint(Application& app, channel::Reader& in)
     if (status == RTNORM) out.i32(value);
 }
 
-void Session::call_getpoint(Application& app, channel::Reader& in)
+void AppServer::call_getpoint(Application& app, channel::Reader& in)
 {
     in.i32();  // a base point would only draw a rubber band
     in.f64();
@@ -47,7 +47,7 @@ void Session::call_getpoint(Application& app, channel::Reader& in)
     }
 }
 
-void Session::call_getfiled(Application& app, channel::Reader& in)
+void AppServer::call_getfiled(Application& app, channel::Reader& in)
 {
     std::string title(in.bytes());
     std::string preset(in.bytes());

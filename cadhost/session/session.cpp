@@ -7,12 +7,12 @@
 #include <streambuf>
 
 #include "ads.h"
+#include "app_server.h"
 #include "autoload_list.h"
 #include "dump.h"
 #include "dxf.h"
 #include "file_replacement.h"
 #include "preview.h"
-#include "save_ahead.h"
 #include "paths.h"
 
 namespace cadhost {
@@ -33,7 +33,6 @@ constexpr char already_loaded_msg[] = "Application %s is already loaded\n";
 constexpr char summary_entities[] = "entities ";
 constexpr char cannot_write_file[] = "cannot write ";
 constexpr char autoload_file[] = "APPLOAD.DFS";
-constexpr char alert_failure[] = "alert: %s";
 constexpr char cut_short_msg[] = "a signal ended it before the end of the script";
 constexpr char too_large_msg[] = "Drawing too large: out of memory; the command was stopped, what was made is kept\n";
 constexpr std::size_t reserve_size = std::size_t{16} << 20;  // enough to write the outputs
@@ -97,15 +96,19 @@ void write_replacing(const std::string& path, const std::function<void(std::ostr
 
 Session::Session(const Options& options, Console& console, Input& input, Frontend* frontend)
     : options_(options), console_(console), input_(input), console_front_(console, input),
-      front_(frontend ? *frontend : console_front_), sysvars_(drawing_), reserve_(new char[reserve_size])
+      sysvars_(drawing_),
+      server_(std::make_unique<AppServer>(options, console, input, frontend ? *frontend : console_front_, drawing_,
+                                          sysvars_,
+                                          UserSide{[this](const std::string& what) { note_failure(what); },
+                                                   [this](const std::string& path) { return load_menu(path); }})),
+      reserve_(new char[reserve_size])
 {
-    if (options_.save) save_ahead_ = std::make_unique<dxf::SaveAhead>(options_.r2000);
 }
 
 void Session::out_of_memory()
 {
     reserve_.reset();
-    save_ahead_.reset();
+    server_->drop_save_ahead();
     if (!too_large_) console_.print(too_large_msg);
     too_large_ = true;
     quit_ = true;
@@ -123,8 +126,6 @@ void Session::note_failure(const std::string& what)
 {
     if (!input_.interactive() && !failure_) failure_ = one_line(latin1_to_utf8(what));
 }
-
-void Session::note_alert(const std::string& text) { note_failure(fill(alert_failure, {text})); }
 
 std::optional<std::string> Session::script_failure() const
 {
@@ -147,8 +148,7 @@ void Session::note_lost(const std::string& message)
 
 void Session::forget(Application& app)
 {
-    for (auto it = commands_.begin(); it != commands_.end();)
-        it = it->second.app == &app ? commands_.erase(it) : std::next(it);
+    server_->forget(app);
     for (auto it = apps_.begin(); it != apps_.end(); ++it)
         if (it->get() == &app) {
             apps_.erase(it);
@@ -159,7 +159,7 @@ void Session::forget(Application& app)
 std::optional<int> Session::send_request(Application& app, int code, int funcode)
 {
     try {
-        return app.request(code, funcode, *this);
+        return app.request(code, funcode, *server_);
     } catch (const ApplicationEnded& e) {
         report_lost(e);
         forget(app);
@@ -240,7 +240,7 @@ void Session::unload_all()
 void Session::autoload()
 {
     load_start_menu();
-    std::optional<std::string> list = find_file(autoload_file);
+    std::optional<std::string> list = find_file(autoload_file, options_.support);
     if (list)
         for (const std::string& path : read_autoload_list(*list)) load_application(path);
     for (const std::string& path : options_.load) load_application(path);
@@ -248,9 +248,9 @@ void Session::autoload()
 
 bool Session::run_command(const std::string& name)
 {
-    std::string key = upper(name);
-    auto found = commands_.find(key);
-    if (found == commands_.end()) return run_builtin(name);
+    std::string key = folded_name(name);
+    auto found = server_->commands().find(key);
+    if (found == server_->commands().end()) return run_builtin(name);
     Application& app = *found->second.app;
     std::optional<int> status = send_request(app, RQSUBR, found->second.funcode);
     if (status && *status == RSERR) shout(fill(command_error_msg, {app.name(), name}));
@@ -280,7 +280,7 @@ bool Session::write_outputs() const
     try {
         if (options_.save)
             dxf::write(drawing_, *options_.save, options_.r2000 ? dxf::Version::R2000 : dxf::Version::R12,
-                       options_.save_into ? host::Place::into : host::Place::replace, save_ahead_.get());
+                       options_.save_into ? host::Place::into : host::Place::replace, server_->save_ahead());
         if (options_.preview) {
             std::size_t left_out =
                 preview::write(drawing_, *options_.preview, options_.preview_into ? host::Place::into : host::Place::replace);
@@ -294,19 +294,6 @@ bool Session::write_outputs() const
         return false;
     }
     return true;
-}
-
-std::optional<std::string> Session::next_line(const std::string& prompt) { return input_.line(prompt); }
-
-void Session::print(const std::string& latin1_text) { console_.print(latin1_text); }
-
-bool Session::interactive() const { return input_.interactive(); }
-
-int Session::run(dcl::Dialog& dialog, int handle) { return front_.run_dialog(dialog, handle, *this); }
-
-void Session::run_action(int handle, const std::string& key, const std::string& value, int reason)
-{
-    if (!dialog_apps_.empty()) dialog_apps_.back()->run_action(handle, key, value, reason, *this);
 }
 
 }  // namespace cadhost

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "ads.h"
-#include "typed_text.h"
+#include "typed_input.h"
 
 namespace cadhost {
 namespace {
@@ -37,12 +37,6 @@ std::string number(double v)
 
 }  // namespace
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
 
 std::optional<int> parse_short(const std::string& text)
 {
@@ -67,7 +61,7 @@ Sysvars::Sysvars(Drawing& drawing) : drawing_(drawing)
 
 bool Sysvars::known(const std::string& name) const
 {
-    std::string key = upper(name);
+    std::string key = folded_name(name);
     return is_limit(key) || values_.count(key) != 0;
 }
 
@@ -80,7 +74,7 @@ std::vector<std::string> Sysvars::names() const
 
 std::optional<Value> Sysvars::get(const std::string& name) const
 {
-    std::string key = upper(name);
+    std::string key = folded_name(name);
     if (is_limit(key)) {
         Value v;
         v.type = RTPOINT;
@@ -94,7 +88,7 @@ std::optional<Value> Sysvars::get(const std::string& name) const
 
 bool Sysvars::set(const std::string& name, const Value& value)
 {
-    std::string key = upper(name);
+    std::string key = folded_name(name);
     if (is_limit(key)) {
         if (value.type != RTPOINT || !std::isfinite(value.point.x) || !std::isfinite(value.point.y))
             return false;

@@ -29,8 +29,8 @@ int call_result(const channel::Writer& out, channel::Reader* rest = nullptr);
 // out and is false when it cannot. When the area is full it is sent first and
 // pack runs again. True when the call is stored; false when it cannot be
 // made (outside a request, a lost link, too big for the area, not packed).
-template <class Pack>
-bool batch_call(channel::Op op, Pack pack);
+template <channel::Op op, class Pack>
+bool batch_call(Pack pack);
 
 // The parts of batch_call. begin_batched starts a call in the batch area
 // (a writer that is not ok when no call can be made); end_batched completes
@@ -39,9 +39,10 @@ enum class BatchEnd { stored, full, refused };
 channel::Writer begin_batched(channel::Op op);
 BatchEnd end_batched(const channel::Writer& out, bool packed);
 
-template <class Pack>
-bool batch_call(channel::Op op, Pack pack)
+template <channel::Op op, class Pack>
+bool batch_call(Pack pack)
 {
+    static_assert(channel::batched(op), "only the ops of channel::batched_ops travel in the batch area");
     for (;;) {
         channel::Writer out = begin_batched(op);
         bool packed = pack(out);

@@ -69,7 +69,7 @@ extern "C" int ads_entmake(const struct resbuf* ent)
 {
     static std::vector<host::Value> list;  // reused call after call
     bool readable = true;                  // whether the host can read every value
-    bool made = client::batch_call(channel::op_entmake, [ent, &readable](channel::Writer& out) {
+    bool made = client::batch_call<channel::op_entmake>([ent, &readable](channel::Writer& out) {
         channel::Writer count_at = out;
         out.u32(0);
         std::uint32_t count = 0;

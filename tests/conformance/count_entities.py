@@ -15,6 +15,11 @@ import sys
 KEPT = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-.")
 LETTERS = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
 FLAGS = set(b":<=>")
+# Blanks, commas, tabs, line ends and "+" separate parameters, except after
+# the mnemonics whose handlers read the stream on.
+SEPARATORS = set(b" ,\t\r\n+")
+READ_ON_SEPARATORS = set(b" ,")
+READS_ON = (b"PE", b"LB", b"lb")
 NUMBER = re.compile(rb"\s*[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?")
 
 
@@ -43,7 +48,8 @@ def read_instruction(s, st):
         b = s.get()
         if b is None:
             return bytes(buf), "eof"
-        if b in (32, 44):
+        separators = READ_ON_SEPARATORS if len(buf) >= 2 and bytes(buf[:2]) in READS_ON else SEPARATORS
+        if b in separators:
             if comma:
                 buf.append(44)
                 comma = False
@@ -96,7 +102,7 @@ def count(data):
     def select(p):
         p = p if p else 1
         pen["number"] = p
-        if p <= 32767:
+        if -32768 <= p <= 32767:
             layers.add(str(p))
 
     while not s.eof():
@@ -106,8 +112,8 @@ def count(data):
         m = instr[:2]
         par = params(instr)
         if m in (b"SP", b"sp"):
-            v = re.match(rb"\s*\+?(\d+)", par)
-            select(int(v.group(1)) % 2**32 if v else 1)
+            v = re.match(rb"\s*([+-]?\d+)", par)
+            select(max(-2**31, min(2**31 - 1, int(v.group(1)))) if v else 1)
         elif m in (b"PS", b"ps", b"DR", b"dr", b"PW", b"pw", b"PC", b"pc", b"SL", b"sl", b"DI", b"di", b"SI", b"si"):
             pass
         elif m == b"CI":
@@ -151,7 +157,7 @@ def count(data):
                     if b is None or b == 59:
                         break
                     body.append(b)
-            n["LINE"] += decode_pe(bytes(body), pe, select)
+            n["LINE"] += decode_pe(bytes(body), pe, pen, select)
         elif m[0:1] in (b"P", b"p"):
             c = m[1:2].upper()
             if c == b"U":
@@ -180,10 +186,13 @@ def count(data):
     return n, layers
 
 
-def decode_pe(data, pe, select):
+def decode_pe(data, pe, pen, select):
     """Pen-down pairs of one encoded polyline, byte by byte: flags act
-    wherever they stand; ":" and ">" take the number that follows them."""
+    wherever they stand; ":" and ">" take the signed number that follows
+    them. The pen starts where the pen moves left it and stays where the
+    last pair leaves it, up after a move, down after a line."""
     base, i, lines = 64, 0, 0
+    relative, fraction, x = True, 0, 0.0
     flag = None             # ":" or ">" waiting for its number
     acc = {"value": 0, "k": 0, "flag_value": 0, "flag_k": 0, "have_x": False}
 
@@ -191,9 +200,11 @@ def decode_pe(data, pe, select):
         return -(v - 1) // 2 if v % 2 else v // 2
 
     def act(c):
-        nonlocal base, flag
+        nonlocal base, flag, relative
         if c == ord("7"):
             base = 32
+        elif c == ord("="):
+            relative = False
         elif c == ord("<"):
             pe["up"] = True
         elif c in (ord(":"), ord(">")):
@@ -209,7 +220,7 @@ def decode_pe(data, pe, select):
         c = data[i]
         i += 1
         last_from = 191 if base == 64 else 95
-        if c == ord("<") or c in (ord(":"), ord(">")):
+        if c in b"<:>=":
             act(c)
             continue
         if not (63 <= c):
@@ -221,18 +232,26 @@ def decode_pe(data, pe, select):
             acc["flag_k"] += 1
             if terminal:
                 if flag == ord(":"):
-                    select(acc["flag_value"] >> 1)
+                    select(signed(acc["flag_value"]))
+                else:
+                    fraction = max(-1100, min(1100, signed(acc["flag_value"])))
                 flag, acc["flag_value"], acc["flag_k"] = None, 0, 0
             continue
         acc["value"] = (acc["value"] + digit * base ** acc["k"]) % 2**32
         acc["k"] += 1
         if not terminal:
             continue
+        value = signed(acc["value"]) * 2.0 ** -fraction * 0.025
         acc["value"], acc["k"] = 0, 0
         if not acc["have_x"]:
-            acc["have_x"] = True
+            acc["have_x"], x = True, value
             continue
         acc["have_x"] = False
+        if relative:
+            pen["pos"] = (pen["pos"][0] + x, pen["pos"][1] + value)
+        else:
+            pen["pos"], relative = (x, value), True
+        pen["up"] = pe["up"]
         if pe["up"]:
             pe["up"] = False
         else:

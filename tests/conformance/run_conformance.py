@@ -18,7 +18,7 @@ EXPECTED = {
     "dia_arcs.plt": (188, 98, 0, 47, 0, "1 2 3 4 5 6 7 8 LT_1 LT_3"),
     "ext-ezdxf_PLOTFILE.plt": (4350, 1, 0, 0, 0, "1 2 3 4 5"),
     "ext-hp2xx_acad.hp": (1987, 0, 0, 0, 0, "1"),
-    "ext-hp2xx_spectrum.plt": (452, 1, 0, 60, 70, "1 2 4 5 6"),
+    "ext-hp2xx_spectrum.plt": (7240, 1, 0, 60, 70, "1 2 4 5 6"),
     "ext-hp2xx_win_1.hp": (179, 0, 0, 18, 0, "1 2"),
     "ext-jemgreen_test-Model.PLT": (18, 0, 0, 0, 0, "1"),
     "ext-vk2bea_HP8595E-FM.hpgl": (431, 0, 0, 47, 0, "1 2"),

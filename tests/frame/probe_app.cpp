@@ -107,6 +107,12 @@ static int probe_first(void)
         int rc = ads_command(RTSTR, "_.OSNAP", RTSTR, what + 6, RTNONE);
         ads_getvar("OSMODE", &mode);
         ads_printf("osnap rc %d OSMODE %d\n", rc, mode.resval.rint);
+    } else if (strncmp(what, "command ", 8) == 0) { /* "command NAME [ARGUMENT]" */
+        char *argument = strchr(what + 8, ' ');
+        if (argument) *argument++ = '\0';
+        int rc = argument ? ads_command(RTSTR, what + 8, RTSTR, argument, RTNONE)
+                          : ads_command(RTSTR, what + 8, RTNONE);
+        ads_printf("command rc %d\n", rc);
     } else if (strncmp(what, "circle ", 7) == 0) {
         ads_point c = {5, 5, 0};
         struct resbuf *circle = ads_buildlist(RTDXF0, "CIRCLE", 10, c, 40, atof(what + 7), 0);

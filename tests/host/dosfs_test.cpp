@@ -168,6 +168,11 @@ TEST_F(DosFs, NamesMatchCaseInsensitivelyWhenTheExactOneIsMissing)
     EXPECT_EQ(native_of("a:\\BOTH"), a + "/BOTH");
     // A new file keeps its case; its existing parent is still matched.
     EXPECT_EQ(native_of("A:\\support\\NEW.TXT"), a + "/Support/NEW.TXT");
+    // Of several that match, the smallest name in byte order, wherever the folder lists it.
+    for (const char* name : {"Both", "bOTH", "boTH", "BoTh"}) spit(a + "/" + name, name);
+    for (const char* name : {"sUB", "Sub", "SUB", "suB"}) ASSERT_EQ(::mkdir((a + "/" + name).c_str(), 0777), 0);
+    EXPECT_EQ(native_of("a:\\bOtH"), a + "/BOTH");
+    EXPECT_EQ(native_of("A:\\sub\\x"), a + "/SUB/x");
 
     FILE* f = dos_fopen("a:\\SUPPORT\\acad.mnu", "rb");
     ASSERT_NE(f, nullptr);

@@ -95,6 +95,19 @@ TEST_F(Freehand, EncodedSegmentsAreBowed)
     EXPECT_EQ(crt_rand(), expected_next);
 }
 
+// The pen stays at the bowed end of the last encoded segment: a circle after
+// the PE is centred there.
+TEST_F(Freehand, PenStandsAtTheBowedEndOfTheEncodedLine)
+{
+    run_plot("PE<\xbf\xbf\x5f\xcb\xbf;CI40;", 1, 15);
+    auto made = fake_ads::calls("entmake");
+    ASSERT_EQ(made.size(), 2u);
+    std::string end = made[0].substr(made[0].find(" 11=(") + 5);
+    end = end.substr(0, end.find(')'));
+    EXPECT_NE(end, "10,0,0");  // bowed
+    EXPECT_NE(made[1].find("CIRCLE 10=(" + end + ")"), std::string::npos) << made[0] << " / " << made[1];
+}
+
 TEST_F(Freehand, EncodedAtZeroPercentIsNotBowedAndShortSegmentsAre)
 {
     EXPECT_EQ(run_plot("PE<=\xbf\xbf\x5f\xcb\xbf;", 1, 0), Lines{line(0, 0, 10, 0)});

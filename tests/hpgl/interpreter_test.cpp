@@ -56,7 +56,12 @@ TEST_F(Interpreter, PenMovesAndDispatch)
         {"separator after the mnemonic", "PD 40 0;", {line(0, 0, 1, 0)}},
         {"bad value skips the pair", "PD40,x,80,0;", {line(0, 0, 2, 0)}},
         {"no-effect rows", "DR1,2;PW0.3;PC1,2,3,4;SL0.5;PD40,0;", {line(0, 0, 1, 0)}},
-        {"line break ends the pair list", "PD40,0,\n80,0;", {line(0, 0, 1, 0)}},
+        {"pair list wrapped over lines", "PD40,0,\n80,0\r\n120,0;",
+         {line(0, 0, 1, 0), line(1, 0, 2, 0), line(2, 0, 3, 0)}},
+        {"relative list wrapped", "PU0,0;PR;PD100,0,0,100,\n-100,0,0,-100;",
+         {line(0, 0, 2.5, 0), line(2.5, 0, 2.5, 2.5), line(2.5, 2.5, 0, 2.5), line(0, 2.5, 0, 0)}},
+        {"plus signs and tabs", "PA+40,\t+0;PD+80\t0;", {line(1, 0, 2, 0)}},
+        {"lines without terminators", "SP1\r\nPA40,0\r\nPD80,0\r\n", {line(1, 0, 2, 0)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

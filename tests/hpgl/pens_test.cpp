@@ -40,6 +40,21 @@ TEST_F(PensTest, PenNumberFromParameters)
     }
 }
 
+// Pen numbers are signed: a negative pen gets its layer by the same rule,
+// and so does its line type.
+TEST_F(PensTest, NegativePensGetTheirLayers)
+{
+    EXPECT_EQ(run("SP-1"), (Calls{"tblsearch LAYER -1",
+                                  R"(command "_.LAYER" "_MA" short:-1 "_col" "-1" short:-1 "")",
+                                  R"(command "_.LAYER" "_SET" short:-1 "")"}));
+    EXPECT_EQ(interpreter_state.pen_number, -1);
+    EXPECT_EQ(run("LT2,4,1"), (Calls{"tblsearch LAYER LT_2", R"(command "_.LAYER" "_MA" "LT_2" "_col" short:-1 "LT_2" "")",
+                                     R"(command "_.LAYER" "_SET" "LT_2" "")"}));
+    EXPECT_EQ(run("SP-32768").size(), 3u);
+    EXPECT_EQ(run("SP-32769"), Calls{});
+    EXPECT_EQ(run("LT"), Calls{});
+}
+
 TEST_F(PensTest, PensBeyondAShortSendNoLayerCommand)
 {
     EXPECT_EQ(run("SP32767").size(), 3u);

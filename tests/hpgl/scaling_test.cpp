@@ -106,6 +106,18 @@ TEST_F(Scaling, ScalingPointsAndWindows)
         {"IN keeps the page PS set", "PS8000,4000;IP1,1,2,2;IN;SC0,100,0,100;" + stroke,
          {line(0, 0, 200, 100)}},
         {"lower case", "ip0,0,8000,4000;sc0,100,0,100;" + stroke, {line(0, 0, 200, 100)}},
+        // The next mnemonic right after IP, IR or SC ends it without values.
+        {"SC directly followed by the next mnemonic", window + "PA50,50;SCPD400,0;", {line(100, 50, 10, 0)}},
+        {"SC, a blank, the next mnemonic", window + "PA50,50;SC PD400,0;", {line(100, 50, 10, 0)}},
+        {"SC, a line break, the next mnemonic", window + "PA50,50;SC\r\nPD400,0;", {line(100, 50, 10, 0)}},
+        {"IP directly followed by the next mnemonic", "IP0,0,8000,4000;IPPU;SC0,100,0,100;" + stroke,
+         {line(6.25, 6.975, 256.25, 186.975)}},
+        {"IR directly followed by the next mnemonic", "IR0,0,50,100;IRPU;SC0,100,0,100;" + stroke,
+         {line(6.25, 6.975, 256.25, 186.975)}},
+        {"PS of no size keeps the page", "PS8000,4000;PS0,4000;SC0,100,0,100;" + stroke, {line(0, 0, 200, 100)}},
+        {"PS below 0 keeps the page", "PS8000,4000;PS-5,-5;SC0,100,0,100;" + stroke, {line(0, 0, 200, 100)}},
+        {"PS of 2^31 keeps the page", "PS8000,4000;PS2147483648,4000;SC0,100,0,100;" + stroke,
+         {line(0, 0, 200, 100)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

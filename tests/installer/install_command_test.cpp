@@ -215,6 +215,37 @@ TEST_F(InstallCommand, FailedCreationAsksByErrorClass)
     }
 }
 
+TEST_F(InstallCommand, TargetOfNinetyCharactersInstallsALongerOneOrOneWithACommaIsAskedAgain)
+{
+    const std::string base = dos_path(dir.path()) + "\\";
+    ASSERT_LT(base.size(), 80u);
+    const std::string ninety = base + std::string(90 - base.size(), 'd');
+    const struct {
+        std::string target;
+        std::string alert;  // empty: installs
+    } cases[] = {
+        {ninety, ""},
+        {ninety + "d", "alert Zielverzeichnis zu lang \n (h\xF6" "chstens 90 Zeichen)."},
+        {base + "a,b", "alert Zielverzeichnis darf kein Komma enthalten."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        fresh();
+        fake_ads::push_dialog_script({"zlw=" + c.target, "accept"});
+        fake_ads::push_dialog_script({"cancel"});
+        run();
+        const bool installs = c.alert.empty();
+        const std::vector<std::string> shown = installs ? std::vector<std::string>{"install"}
+                                                        : std::vector<std::string>{"install", "install"};
+        const std::vector<std::string> alerts = installs ? std::vector<std::string>{} : std::vector{c.alert};
+        EXPECT_EQ(dialogs_shown(), shown);
+        EXPECT_EQ(fake_ads::calls("alert"), alerts);
+        EXPECT_EQ(fs::exists(dir / c.target.substr(base.size()) / "tarvok.exe"), installs);
+        const std::string cfg = installs ? read_bytes(host / "TARVOK.CFG") : "";
+        EXPECT_EQ(cfg.ends_with("#1\r\n0,1.000," + c.target + "\r\n"), installs);
+    }
+}
+
 TEST_F(InstallCommand, TogglesLastStateDecidesMenuAndList)
 {
     struct Case {

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "typed_text.h"
+#include "typed_input.h"
 
 namespace plt2dxf {
 namespace {

@@ -90,6 +90,27 @@ TEST(HostCommands, ObjectSnapModesAndRefusedNames)
     EXPECT_TRUE(has(r, "osnap rc 5100 OSMODE 0\n"));
 }
 
+TEST(HostCommands, OwnCommandsOfAdsCommandAndTheirRefusals)
+{
+    const struct {
+        std::string action;
+        std::string said;  // before "command rc"
+        int rc;
+    } cases[] = {
+        {"command _.redraw", "", 5100},
+        {"command REDRAW anything", "", 5100},
+        {"command _.menu", "_.menu: a value is missing.\n", -5001},
+        {"command _.OSNAP", "_.OSNAP: a value is missing.\n", -5001},
+        {"command _.menu C:\\no\\such", "Cannot open menu file \"C:\\no\\such\"\n", -5001},
+        {"command _.nosuch x", "Unknown command \"_.nosuch\".  Press F1 for help.\n", -5001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        HostRun r = run_host({"--load", app}, {"vukh_probe", c.action});
+        EXPECT_TRUE(has(r, c.action + "\n" + c.said + "command rc " + std::to_string(c.rc) + "\n")) << r.transcript;
+    }
+}
+
 TEST(HostCommands, InvalidEntityListIsRefusedAndNothingStored)
 {
     HostRun r = run_host({"--load", app}, {"vukh_probe", "circle 0", "vukh_probe", "circle 2"});

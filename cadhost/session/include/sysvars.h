@@ -35,7 +35,5 @@ private:
 
 // A whole decimal integer within short range.
 std::optional<int> parse_short(const std::string& text);
-// Upper-case ASCII.
-std::string upper(std::string s);
 
 }  // namespace cadhost

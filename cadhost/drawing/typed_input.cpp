@@ -1,4 +1,4 @@
-#include "typed_text.h"
+#include "typed_input.h"
 
 #include <charconv>
 #include <cmath>

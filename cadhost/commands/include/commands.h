@@ -20,6 +20,10 @@ struct Outcome {
     std::string message;
 };
 
+// An option or command word as typed: without leading "_" and "." marks,
+// folded as folded_name folds it.
+std::string keyword_of(const std::string& text);
+
 // Whether name is one of the drawing commands served here ("_.LAYER",
 // "_.PLINE", "_.DONUT", "_arc", "_.LIMMAX"), in any case, with or without
 // the "_" and "." prefixes.

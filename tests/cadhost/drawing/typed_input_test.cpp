@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "typed_text.h"
+#include "typed_input.h"
 #include "values.h"
 
 namespace {

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "drawing.h"
-#include "group_writer.h"
 
 namespace cadhost::dxf {
+
+class GroupWriter;
 
 class SaveAhead {
 public:

@@ -3,7 +3,7 @@
 then moved, the Debian package CPack makes, and the manual pages against
 --help.
 
-    install_test.py BUILD_DIR VERSION [unittest arguments]
+    package_test.py BUILD_DIR VERSION [unittest arguments]
 """
 import glob
 import os

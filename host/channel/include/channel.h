@@ -46,7 +46,7 @@ enum Kind : std::uint32_t {
 
 // Second word of a call: which ads_* operation.
 // ORDER OP: the host's table of calls (cadhost/session/calls.cpp, indexed by
-// the op) and its handlers' declarations (session.h) list them in this order.
+// the op) and its handlers' declarations (app_server.h) list them in this order.
 enum Op : std::uint32_t {
     op_defun,
     op_undef,
@@ -76,9 +76,19 @@ enum Op : std::uint32_t {
     op_count
 };
 
-// Whether calls of op travel in the batch area: those whose answer the
-// client library gives itself (by the rule the host applies too).
-constexpr bool batched(std::uint32_t op) { return op == op_entmake; }
+// The ops whose calls travel in the batch area: those whose answer the
+// client library gives itself (by the rule the host applies too). The host
+// serves only these from the area; the client's batch_call takes only these,
+// checked when it is compiled.
+inline constexpr Op batched_ops[] = {op_entmake};
+
+// Whether calls of op travel in the batch area.
+constexpr bool batched(std::uint32_t op)
+{
+    for (Op b : batched_ops)
+        if (b == op) return true;
+    return false;
+}
 
 struct Region;
 
