@@ -64,8 +64,8 @@ static void handle_segment(const double to[2])
     struct interpreter_state_t *s = &interpreter_state;
     if (!s->pen_up) {
         /* The length only decides between the renderings of freehand mode. */
-        if (s->render_mode != 0 &&
-            hypot(to[0] - s->pen_position[0], to[1] - s->pen_position[1]) >= importer_settings.min_line_length)
+        if (s->render_mode != 0 && hypot(to[0] - s->pen_position[0], to[1] - s->pen_position[1]) >=
+                                       importer_settings.min_line_length)
             freehand_segment(s->pen_position, to);
         else
             straight_line(s->pen_position, to);

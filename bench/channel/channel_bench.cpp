@@ -203,14 +203,16 @@ int main(int argc, char** argv)
                     "                               (%.1f ns per line; %.1f ns per call in the application,\n"
                     "                               median of batches of %d)\n",
                     1e3 / batched_ns, batched_ns, batched_call_ns, batch);
-        std::printf("answered calls (%ld each, median of batches of %d; host's voluntary context switches per call):\n",
+        std::printf("answered calls (%ld each, median of batches of %d; host's voluntary context switches "
+                    "per call):\n",
                     answered, batch);
-        std::printf("  entmake LINE + a round trip: %8.1f ns per call (%.2f switches; %.1fx a batched line)\n",
-                    lines.call_ns, lines.switches, lines.call_ns / batched_ns);
+        std::printf(
+            "  entmake LINE + a round trip: %8.1f ns per call (%.2f switches; %.1fx a batched line)\n",
+            lines.call_ns, lines.switches, lines.call_ns / batched_ns);
         std::printf("  ads_tblsearch LAYER:         %8.1f ns per call (%.2f switches)\n", searches.call_ns,
                     searches.switches);
-        std::printf("  ads_command _.LAYER _SET:    %8.1f ns per call (%.2f switches)\n", commands_made.call_ns,
-                    commands_made.switches);
+        std::printf("  ads_command _.LAYER _SET:    %8.1f ns per call (%.2f switches)\n",
+                    commands_made.call_ns, commands_made.switches);
         std::printf("round trip over a socketpair:  %.1f ns per call\n", socket_ns);
         std::printf("a channel round trip is %.1fx faster\n", socket_ns / lines.call_ns);
         std::printf("bare shared-memory ping-pong: %.1f ns per round trip (the channel costs %.1fx that)\n",

@@ -15,10 +15,10 @@ constexpr int batch = 1000;
 
 // ORDER KIND: channel_bench.cpp sends these codes.
 enum Kind {
-    batched_lines,  // ads_entmake LINE, sent in batches
-    answered_lines, // ads_entmake LINE, each followed by a call that waits for the host
-    table_searches, // ads_tblsearch of a layer, answered
-    commands,       // ads_command setting the current layer, answered
+    batched_lines,   // ads_entmake LINE, sent in batches
+    answered_lines,  // ads_entmake LINE, each followed by a call that waits for the host
+    table_searches,  // ads_tblsearch of a layer, answered
+    commands,        // ads_command setting the current layer, answered
     call_kinds
 };
 

@@ -60,7 +60,10 @@ struct Plotter {
     }
 };
 
-bool is_number_start(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.'; }
+bool is_number_start(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
+}
 
 }  // namespace
 
@@ -91,7 +94,8 @@ int main(int argc, char** argv)
             while (s < end && *s != '\n') ++s;
             continue;
         }
-        if (!std::isalpha(static_cast<unsigned char>(*s)) || s + 1 >= end || !std::isalpha(static_cast<unsigned char>(s[1]))) {
+        if (!std::isalpha(static_cast<unsigned char>(*s)) || s + 1 >= end ||
+            !std::isalpha(static_cast<unsigned char>(s[1]))) {
             ++s;
             continue;
         }

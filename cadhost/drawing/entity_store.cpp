@@ -46,7 +46,8 @@ void EntityStore::clear()
 
 std::size_t EntityStore::run_of(std::size_t i) const
 {
-    auto after = std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t n, const Run& r) { return n < r.first; });
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
+                                  [](std::size_t n, const Run& r) { return n < r.first; });
     return static_cast<std::size_t>(after - runs_.begin()) - 1;
 }
 

@@ -31,13 +31,11 @@ bool constant_width(const PolylineData& p, double& width)
 
 Layout layout_of(std::size_t layers, std::size_t styles, bool r2000)
 {
-    return {fixed_handles + layers + styles, r2000 ? first_handle + tables_before_records + layers + styles : 0};
+    return {fixed_handles + layers + styles,
+            r2000 ? first_handle + tables_before_records + layers + styles : 0};
 }
 
-bool is_standard(const std::string& style)
-{
-    return style.empty() || same_name(style, standard_style);
-}
+bool is_standard(const std::string& style) { return style.empty() || same_name(style, standard_style); }
 
 void note_style(const Drawing& data, const Entity& e, std::vector<std::string>& styles)
 {

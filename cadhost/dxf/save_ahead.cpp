@@ -146,8 +146,9 @@ void SaveAhead::finish()
     pool_.clear();  // joins, once the queue is empty
 }
 
-std::optional<SaveAhead::Formatted> SaveAhead::formatted(const Drawing& drawing, bool r2000, std::size_t begin,
-                                                         std::uint64_t first, std::uint64_t model_space_record)
+std::optional<SaveAhead::Formatted> SaveAhead::formatted(const Drawing& drawing, bool r2000,
+                                                         std::size_t begin, std::uint64_t first,
+                                                         std::uint64_t model_space_record)
 {
     finish();
     while (next_used_ < parts_.size() && parts_[next_used_]->end <= begin) ++next_used_;

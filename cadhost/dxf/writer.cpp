@@ -476,7 +476,8 @@ void write_entities(const Context& c, Handle first, SaveAhead* ahead)
 {
     std::size_t done = 0;
     while (ahead) {
-        std::optional<SaveAhead::Formatted> part = ahead->formatted(c.drawing, c.r2000, done, first, c.model_space_record);
+        std::optional<SaveAhead::Formatted> part =
+            ahead->formatted(c.drawing, c.r2000, done, first, c.model_space_record);
         if (!part) break;
         c.out.append(*part->text);
         done = part->end;
@@ -487,7 +488,8 @@ void write_entities(const Context& c, Handle first, SaveAhead* ahead)
 
 }  // namespace
 
-void write(const Drawing& drawing, const std::string& path, Version version, host::Place place, SaveAhead* ahead)
+void write(const Drawing& drawing, const std::string& path, Version version, host::Place place,
+           SaveAhead* ahead)
 {
     GroupWriter out(path, place);
     Context c{drawing, out, version == Version::R2000, drawing_extents(drawing), {}, 0, {}, {}};

@@ -79,12 +79,14 @@ TEST(ClientEntmake, ResultIsTheHostsDecision)
         {"line on a bad layer", ads_buildlist(RTDXF0, "LINE", 8, "A*B", 10, a, 11, b, 0), RTERROR},
         {"line without its end", ads_buildlist(RTDXF0, "LINE", 10, a, 0), RTERROR},
         {"line to no number", ads_buildlist(RTDXF0, "LINE", 10, a, 11, bad, 0), RTERROR},
-        {"line with a long beyond 32 bits", ads_buildlist(RTDXF0, "LINE", 10, a, 11, b, 90, 1L << 40, 0), RTERROR},
+        {"line with a long beyond 32 bits", ads_buildlist(RTDXF0, "LINE", 10, a, 11, b, 90, 1L << 40, 0),
+         RTERROR},
         {"circle", ads_buildlist(RTDXF0, "CIRCLE", 10, a, 40, 1.5, 0), RTNORM},
         {"circle of radius 0", ads_buildlist(RTDXF0, "CIRCLE", 10, a, 40, 0.0, 0), RTERROR},
         {"text without its string", with_null_text(ads_buildlist(RTDXF0, "TEXT", 10, a, 40, 2.0, 1, "x", 0)),
          RTNORM},
-        {"text justified out of range", ads_buildlist(RTDXF0, "TEXT", 10, a, 40, 2.0, 1, "x", 72, 6, 0), RTERROR},
+        {"text justified out of range", ads_buildlist(RTDXF0, "TEXT", 10, a, 40, 2.0, 1, "x", 72, 6, 0),
+         RTERROR},
         {"unknown entity type", ads_buildlist(RTDXF0, "XYZZY", 10, a, 0), RTERROR},
     };
 
@@ -101,7 +103,7 @@ TEST(ClientEntmake, ResultIsTheHostsDecision)
         answered.push_back(ads_entmake(c.list));
         ads_relrb(c.list);
     }
-    struct resbuf value{};
+    struct resbuf value {};
     EXPECT_EQ(ads_getvar("CLAYER", &value), RTERROR);
     peer.join();
 

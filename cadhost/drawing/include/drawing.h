@@ -77,7 +77,9 @@ public:
     private:
         friend class EntityStore;
         const_iterator(const EntityStore* store, std::size_t run, std::size_t index)
-            : store_(store), run_(run), index_(index) {}
+            : store_(store), run_(run), index_(index)
+        {
+        }
         const EntityStore* store_;
         std::size_t run_;
         std::size_t index_;

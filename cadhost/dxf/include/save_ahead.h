@@ -37,7 +37,7 @@ public:
     // A part formatted ahead, for the save.
     struct Formatted {
         std::unique_ptr<GroupWriter> text;
-        std::size_t end;   // the entity after its last
+        std::size_t end;            // the entity after its last
         std::uint64_t next_handle;  // the handle after its last
     };
     // The part that begins at entity `begin` with handle `first`, formatted
@@ -45,8 +45,8 @@ public:
     // none or it no longer holds (a layer or text style made since moves
     // every handle; a drawing started afresh). Waits for the parts still in
     // work, then hands on no more.
-    std::optional<Formatted> formatted(const Drawing& drawing, bool r2000, std::size_t begin, std::uint64_t first,
-                                       std::uint64_t model_space_record);
+    std::optional<Formatted> formatted(const Drawing& drawing, bool r2000, std::size_t begin,
+                                       std::uint64_t first, std::uint64_t model_space_record);
 
     // Parts of this run's drawings formatted ahead and used by saves, for tests.
     std::size_t used() const { return used_; }
@@ -62,20 +62,20 @@ private:
 
     const bool r2000_;
     const unsigned threads_;
-    std::uint64_t generation_ = 0;        // of the drawing the parts are of
-    std::size_t handed_ = 0;              // entities handed over
-    std::uint64_t handles_ = 0;           // handles they take
+    std::uint64_t generation_ = 0;          // of the drawing the parts are of
+    std::size_t handed_ = 0;                // entities handed over
+    std::uint64_t handles_ = 0;             // handles they take
     std::vector<std::string> layer_names_;  // encoded, as far as the drawing has them
     std::vector<std::string> styles_;       // encoded: the standard one and those of the entities handed over
     std::vector<std::unique_ptr<Part>> parts_;  // in drawing order
-    std::size_t next_used_ = 0;           // the first part not yet given to a save
+    std::size_t next_used_ = 0;                 // the first part not yet given to a save
     std::size_t used_ = 0;
 
     std::mutex m_;
     std::condition_variable work_ready_, work_done_;
-    std::deque<Part*> queue_;             // handed over, not yet taken by a formatter
-    unsigned busy_ = 0;                   // parts being formatted
-    std::atomic<std::size_t> held_{0};    // bytes of formatted parts
+    std::deque<Part*> queue_;           // handed over, not yet taken by a formatter
+    unsigned busy_ = 0;                 // parts being formatted
+    std::atomic<std::size_t> held_{0};  // bytes of formatted parts
     bool stop_ = false;
     std::vector<std::jthread> pool_;
 };

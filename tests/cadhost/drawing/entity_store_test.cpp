@@ -14,7 +14,8 @@ using cadhost::EntityStore;
 
 namespace {
 
-Entity make(EntityKind kind, std::uint32_t layer, cadhost::Point a, cadhost::Point b, double r = 0, std::uint32_t extra = 0)
+Entity make(EntityKind kind, std::uint32_t layer, cadhost::Point a, cadhost::Point b, double r = 0,
+            std::uint32_t extra = 0)
 {
     Entity e;
     e.kind = kind;
@@ -26,7 +27,10 @@ Entity make(EntityKind kind, std::uint32_t layer, cadhost::Point a, cadhost::Poi
     return e;
 }
 
-bool same_bits(double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); }
+bool same_bits(double x, double y)
+{
+    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+}
 
 void expect_same(const Entity& got, const Entity& want, std::size_t i)
 {
@@ -44,10 +48,10 @@ TEST(EntityStore, GivesBackEveryEntityBitForBitInOrder)
     const std::vector<Entity> kept = {
         make(EntityKind::Line, 0, {1, 2, 0}, {3, 4, 0}),
         make(EntityKind::Line, 0, {0.1, -0.0, 0}, {tiny, 1e308, 0}),  // a run of compact lines
-        make(EntityKind::Line, 2, {5, 6, 0}, {7, 8, 0}),               // another layer: a new run
-        make(EntityKind::Line, 2, {5, 6, -0.0}, {7, 8, 0}),            // z of -0.0 is kept whole
+        make(EntityKind::Line, 2, {5, 6, 0}, {7, 8, 0}),              // another layer: a new run
+        make(EntityKind::Line, 2, {5, 6, -0.0}, {7, 8, 0}),           // z of -0.0 is kept whole
         make(EntityKind::Line, 2, {5, 6, 0}, {7, 8, 1.5}),
-        make(EntityKind::Line, 2, {5, 6, 0}, {7, 8, 0}, nan, 3),       // values a line does not use, kept
+        make(EntityKind::Line, 2, {5, 6, 0}, {7, 8, 0}, nan, 3),  // values a line does not use, kept
         make(EntityKind::Circle, 1, {9, 9, 0}, {}, 2.5),
         make(EntityKind::Text, 1, {1, 1, 0}, {30, 0, 0}, 3.5, 4),
         make(EntityKind::Line, 1, {1, 1, 0}, {2, 2, 0}),

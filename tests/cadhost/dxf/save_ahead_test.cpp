@@ -41,7 +41,8 @@ void make(Drawing& d, dxf::SaveAhead& ahead, const std::function<void(int, Drawi
         if (i % 11 == 0) d.add_text({x, 2, 0}, 1, 0.5, {"T" + std::to_string(i), "", 0, 0});
         if (i % 13 == 0) {
             cadhost::PolylineData p;
-            for (int k = 0; k < i % 300 + 2; ++k) p.vertices.push_back({x + k, k * 0.5, 0, 0, k % 3 ? 0 : 0.25});
+            for (int k = 0; k < i % 300 + 2; ++k)
+                p.vertices.push_back({x + k, k * 0.5, 0, 0, k % 3 ? 0 : 0.25});
             d.add_polyline(p);
         }
         change(i, d);
@@ -65,10 +66,16 @@ TEST(SaveAhead, SavesTheBytesOfASaveWithoutIt)
              if (i == 35000) d.set_current_layer(0);
          },
          true},
-        {"a layer is made late", [](int i, Drawing& d) { if (i == 39000) d.set_current_layer(d.make_layer("LATE")); },
+        {"a layer is made late",
+         [](int i, Drawing& d) {
+             if (i == 39000) d.set_current_layer(d.make_layer("LATE"));
+         },
          false},
         {"a text style comes late",
-         [](int i, Drawing& d) { if (i == 39000) d.add_text({0, 0, 0}, 1, 0, {"S", "LATE_STYLE", 0, 0}); }, false},
+         [](int i, Drawing& d) {
+             if (i == 39000) d.add_text({0, 0, 0}, 1, 0, {"S", "LATE_STYLE", 0, 0});
+         },
+         false},
         {"the drawing starts afresh",
          [](int i, Drawing& d) {
              if (i == 20000) {
