@@ -125,14 +125,8 @@ void SaveAhead::work()
             if (queue_.empty()) return;  // stopped, and every part handed over formatted
             part = queue_.front();
             queue_.pop_front();
-            ++busy_;
         }
-        format(*part);
-        {
-            std::lock_guard lock(m_);
-            --busy_;
-        }
-        work_done_.notify_all();
+        format(*part);  // the part is this thread's alone until finish() has joined it
     }
 }
 

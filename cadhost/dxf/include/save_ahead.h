@@ -72,9 +72,8 @@ private:
     std::size_t used_ = 0;
 
     std::mutex m_;
-    std::condition_variable work_ready_, work_done_;
+    std::condition_variable work_ready_;
     std::deque<Part*> queue_;           // handed over, not yet taken by a formatter
-    unsigned busy_ = 0;                 // parts being formatted
     std::atomic<std::size_t> held_{0};  // bytes of formatted parts
     bool stop_ = false;
     std::vector<std::jthread> pool_;
