@@ -88,6 +88,14 @@ TEST(ClientEntmake, ResultIsTheHostsDecision)
         {"text justified out of range", ads_buildlist(RTDXF0, "TEXT", 10, a, 40, 2.0, 1, "x", 72, 6, 0),
          RTERROR},
         {"unknown entity type", ads_buildlist(RTDXF0, "XYZZY", 10, a, 0), RTERROR},
+        {"line of a lineweight", ads_buildlist(RTDXF0, "LINE", 10, a, 11, b, 370, 35, 0), RTNORM},
+        {"line of no standard lineweight", ads_buildlist(RTDXF0, "LINE", 10, a, 11, b, 370, 33, 0), RTERROR},
+        {"polyline of a lineweight",
+         ads_buildlist(RTDXF0, "LWPOLYLINE", 90, 2L, 70, 0, 370, 50, 10, a, 10, b, 0), RTNORM},
+        {"spline",
+         ads_buildlist(RTDXF0, "SPLINE", 70, 8, 71, 3, 72, 8, 73, 4, 40, 0.0, 40, 0.0, 40, 0.0, 40, 0.0, 40,
+                       1.0, 40, 1.0, 40, 1.0, 40, 1.0, 10, a, 10, b, 10, a, 10, b, 0),
+         RTNORM},
     };
 
     std::vector<int> decided;
