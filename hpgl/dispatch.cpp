@@ -5,12 +5,16 @@
 #include "arcs.h"
 #include "beziers.h"
 #include "buffers.h"
+#include "character_sets.h"
 #include "configuration.h"
 #include "encoded.h"
 #include "figures.h"
 #include "hpgl.h"
+#include "label_placement.h"
 #include "labels.h"
+#include "line_types.h"
 #include "omitted.h"
+#include "pen_colours.h"
 #include "pen_moves.h"
 #include "pen_widths.h"
 #include "pens.h"
@@ -37,16 +41,16 @@ static const struct dispatch_row dispatch_table[] = {
     {{"PS", "ps"}, "%u,%u", set_plot_size, NULL},
     {{"CI", NULL}, "%lf", draw_circle, NULL},
     {{"AA", NULL}, "%lf,%lf,%lf,%lf", draw_arc, NULL},
-    {{"LT", NULL}, "%d,%d,%d", select_line_type, NULL},
+    {{"LT", NULL}, "%d,%lf,%d", select_line_type, NULL},
     {{"WG", NULL}, "%lf,%lf,%lf", draw_wedge, NULL},
     {{"RR", NULL}, "%lf,%lf", draw_rectangle, NULL},
     {{"LB", "lb"}, NULL, NULL, draw_label},  /* the text from 2, then the stream up to ETX */
-    {{"DR", "dr"}, "%lf,%lf", NULL, NULL},
+    {{"DR", "dr"}, "%lf,%lf", set_relative_direction, NULL},  /* with plotter-true drawing only */
     {{"PW", "pw"}, "%lf,%lf", set_pen_width, NULL},  /* acts with plotter-true drawing only */
-    {{"PC", "pc"}, "%d,%d,%d,%d", NULL, NULL},
+    {{"PC", "pc"}, "%lf,%lf,%lf,%lf", set_pen_colour, NULL},  /* with plotter-true drawing only */
     {{"DI", "di"}, "%lf,%lf", set_direction, NULL},
     {{"SI", "si"}, "%lf,%lf", set_char_size, NULL},
-    {{"SL", "sl"}, "%lf", NULL, NULL},
+    {{"SL", "sl"}, "%lf", set_slant, NULL},  /* with plotter-true drawing only */
     {{"IN", "in"}, "", initialize_plotter, NULL},  /* these five act with plotter-true scale only */
     {{"DF", "df"}, "", set_default_values, NULL},
     {{"IP", "ip"}, "%lf,%lf,%lf,%lf", input_scaling_points, NULL},
@@ -71,6 +75,21 @@ static const struct dispatch_row dispatch_table[] = {
     {{"ER", "er"}, "%lf,%lf", edge_rectangle_relative, NULL},
     {{"RA", "ra"}, "%lf,%lf", fill_rectangle_absolute, NULL},
     {{"EW", "ew"}, "%lf,%lf,%lf", edge_wedge, NULL},
+    {{"LO", "lo"}, "%lf", set_label_origin, NULL},
+    {{"SR", "sr"}, "%lf,%lf", set_relative_size, NULL},
+    {{"ES", "es"}, "%lf,%lf", set_extra_space, NULL},
+    {{"CP", "cp"}, "%lf,%lf", move_by_characters, NULL},
+    {{"DT", "dt"}, NULL, NULL, set_label_terminator},  /* its terminator character, then the mode */
+    {{"SM", "sm"}, NULL, NULL, set_symbol_mode},       /* its character */
+    {{"BL", "bl"}, NULL, NULL, buffer_label},          /* the label up to its terminator */
+    {{"PB", "pb"}, "", print_buffered_label, NULL},
+    {{"CS", "cs"}, "%d", designate_standard_set, NULL},
+    {{"CA", "ca"}, "%d", designate_alternate_set, NULL},
+    {{"SS", "ss"}, "", select_standard_set, NULL},
+    {{"SA", "sa"}, "", select_alternate_set, NULL},
+    {{"UL", "ul"}, "", define_user_line_type, NULL},  /* its index and up to twenty gaps, read by the handler */
+    {{"NP", "np"}, "%lf", set_palette_size, NULL},
+    {{"CR", "cr"}, "%lf,%lf,%lf,%lf,%lf,%lf", set_colour_range, NULL},
     {{"PE", NULL}, NULL, NULL, draw_encoded_polyline},  /* data from 2, then the stream up to ";" */
     {{"P*", "p*"}, "%lf,%lf", move_pen, NULL},  /* pair after pair */
 };

@@ -13,7 +13,7 @@
 enum carried_out_by { BY_NONE, BY_TRUE_SCALE, BY_TRUE_DRAWING };
 
 static const struct countable_instruction {
-    char mnemonic[3];
+    char mnemonic[13]; /* two letters, or the name of what is no instruction */
     enum carried_out_by by;
 } countable[] = {
     /* vector group */
@@ -23,25 +23,32 @@ static const struct countable_instruction {
     {"FP", BY_TRUE_DRAWING}, {"PM", BY_TRUE_DRAWING}, {"RA", BY_TRUE_DRAWING},
     /* line and fill attributes */
     {"FT", BY_TRUE_DRAWING}, {"LA", BY_NONE}, {"PW", BY_TRUE_DRAWING}, {"WU", BY_TRUE_DRAWING}, {"PT", BY_NONE},
-    {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_NONE}, {"SV", BY_NONE}, {"SM", BY_NONE},
+    {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_TRUE_DRAWING}, {"SV", BY_NONE}, {"SM", BY_TRUE_DRAWING},
     {"XT", BY_NONE}, {"YT", BY_NONE}, {"TL", BY_NONE},
     /* characters and labels */
-    {"CP", BY_NONE}, {"DR", BY_NONE}, {"DV", BY_NONE}, {"ES", BY_NONE}, {"LO", BY_NONE},
-    {"SL", BY_NONE}, {"SR", BY_NONE}, {"SA", BY_NONE}, {"SS", BY_NONE}, {"CS", BY_NONE},
-    {"CA", BY_NONE}, {"SD", BY_NONE}, {"AD", BY_NONE}, {"DT", BY_NONE}, {"LM", BY_NONE},
-    {"PB", BY_NONE}, {"BL", BY_NONE}, {"TD", BY_NONE}, {"DL", BY_NONE}, {"UC", BY_NONE},
+    {"CP", BY_TRUE_DRAWING}, {"DR", BY_TRUE_DRAWING}, {"DV", BY_NONE}, {"ES", BY_TRUE_DRAWING},
+    {"LO", BY_TRUE_DRAWING}, {"SL", BY_TRUE_DRAWING}, {"SR", BY_TRUE_DRAWING}, {"SA", BY_TRUE_DRAWING},
+    {"SS", BY_TRUE_DRAWING}, {"CS", BY_TRUE_DRAWING},
+    {"CA", BY_TRUE_DRAWING}, {"SD", BY_NONE}, {"AD", BY_NONE}, {"DT", BY_TRUE_DRAWING}, {"LM", BY_NONE},
+    {"PB", BY_TRUE_DRAWING}, {"BL", BY_TRUE_DRAWING}, {"TD", BY_NONE}, {"DL", BY_NONE}, {"UC", BY_NONE},
     /* configuration */
     {"IP", BY_TRUE_SCALE}, {"IR", BY_TRUE_SCALE}, {"SC", BY_TRUE_SCALE},
     {"RO", BY_TRUE_DRAWING}, {"IW", BY_TRUE_DRAWING}, {"PG", BY_TRUE_DRAWING}, {"FR", BY_TRUE_DRAWING},
     {"AF", BY_TRUE_DRAWING},
     {"AH", BY_NONE},
     /* pen colours */
-    {"PC", BY_NONE}, {"NP", BY_NONE}, {"CR", BY_NONE}, {"TR", BY_NONE}, {"MC", BY_NONE},
+    {"PC", BY_TRUE_DRAWING}, {"NP", BY_TRUE_DRAWING}, {"CR", BY_TRUE_DRAWING}, {"TR", BY_NONE}, {"MC", BY_NONE},
+    /* the plot's PCL wrapper */
+    {"PCL-Raster", BY_NONE}, {"PCL-Text", BY_NONE}, {"PCL-Rechteck", BY_NONE},
 };
+
+#define PCL_RASTER_ROW (COUNTABLE_ROWS - 3)
+#define PCL_TEXT_ROW (COUNTABLE_ROWS - 2)
+#define PCL_RECTANGLE_ROW (COUNTABLE_ROWS - 1)
 
 #define COUNTABLE_ROWS ((int)(sizeof countable / sizeof countable[0]))
 
-#define LIST_CAPACITY (COUNTABLE_ROWS * 16)
+#define LIST_CAPACITY (COUNTABLE_ROWS * 32)
 
 static long counts[COUNTABLE_ROWS];
 static int first_seen[COUNTABLE_ROWS]; /* rows in the order the run met them */
@@ -54,11 +61,17 @@ static char upper(char c)
     return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
 }
 
+static int is_letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 int omitted_row(const char mnemonic[2])
 {
     const char first = upper(mnemonic[0]), second = upper(mnemonic[1]);
     for (int row = 0; row < COUNTABLE_ROWS; ++row)
-        if (countable[row].mnemonic[0] == first && countable[row].mnemonic[1] == second)
+        if (countable[row].mnemonic[0] == first && countable[row].mnemonic[1] == second &&
+            countable[row].mnemonic[2] == '\0')
             return row;
     return NOT_COUNTED;
 }
@@ -77,15 +90,36 @@ void follow_instruction(void)
 {
     const struct interpreter_state_t *s = &interpreter_state;
     across_glue = glued_before;
-    glued_before = !across_glue && s->instruction_length == 3 && s->ended_by == END_LETTER_PAIR;
+    /* A separator before the letters (",DR" at a line's start) makes no bare mnemonic. */
+    glued_before = !across_glue && s->instruction_length == 3 && s->ended_by == END_LETTER_PAIR &&
+                   is_letter(s->instruction[0]);
+}
+
+static void count_row(int row)
+{
+    if (counts[row]++ == 0)
+        first_seen[seen_rows++] = row;
 }
 
 void count_omitted(int row)
 {
-    if (across_glue || carried_out(row))
-        return;
-    if (counts[row]++ == 0)
-        first_seen[seen_rows++] = row;
+    if (!across_glue && !carried_out(row))
+        count_row(row);
+}
+
+void count_pcl_raster(void)
+{
+    count_row(PCL_RASTER_ROW);
+}
+
+void count_pcl_text(void)
+{
+    count_row(PCL_TEXT_ROW);
+}
+
+void count_pcl_rectangle(void)
+{
+    count_row(PCL_RECTANGLE_ROW);
 }
 
 void reset_omitted(void)
@@ -130,19 +164,42 @@ static void print_hint(const int rows[COUNTABLE_ROWS], enum carried_out_by by, c
         ads_printf("%s%s\n", prefix, list);
 }
 
+/* Sets the host's variable of the counts to the rows seen, in the line's
+   order, as a list of mnemonic and count; a run with none removes what an
+   earlier run set. */
+static void publish_counts(const int rows[COUNTABLE_ROWS])
+{
+    struct resbuf *list = NULL, **tail = &list;
+    for (int i = 0; i < seen_rows; ++i) {
+        *tail = ads_buildlist(RTSTR, countable[rows[i]].mnemonic, RTLONG, counts[rows[i]], 0);
+        if (*tail == NULL) {
+            ads_relrb(list);
+            return;
+        }
+        tail = &(*tail)->rbnext->rbnext;
+    }
+    ads_putsym(OMITTED_SYMBOL, list);
+    ads_relrb(list);
+    interpreter_state.omitted_published = seen_rows > 0;
+}
+
 void report_omitted(void)
 {
     int rows[COUNTABLE_ROWS];
     char list[LIST_CAPACITY] = "";
-    if (seen_rows == 0)
-        return;
     order_by_count(rows);
+    if (seen_rows == 0) {
+        if (interpreter_state.omitted_published)
+            publish_counts(rows);
+        return;
+    }
     for (int i = 0; i < seen_rows; ++i) {
-        char entry[32];
+        char entry[48];
         snprintf(entry, sizeof entry, "%s%s %ld", i ? ", " : "", countable[rows[i]].mnemonic, counts[rows[i]]);
         append(list, entry);
     }
     ads_printf("%s%s\n", OMITTED_PREFIX, list);
     print_hint(rows, BY_TRUE_DRAWING, TRUE_DRAWING_HINT_PREFIX);
     print_hint(rows, BY_TRUE_SCALE, TRUE_SCALE_HINT_PREFIX);
+    publish_counts(rows);
 }

@@ -19,6 +19,12 @@ int omitted_row(const char mnemonic[2]);
    give every other instruction a mnemonic made of one letter of each. */
 void count_omitted(int row);
 
+/* Count what the plot's PCL wrapper draws and no option does: a raster
+   picture, a run of text, a filled rectangle. */
+void count_pcl_raster(void);
+void count_pcl_text(void);
+void count_pcl_rectangle(void);
+
 /* Follows every instruction the reader stored, so that those letters are
    told apart; called for each one before count_omitted. */
 void follow_instruction(void);
@@ -28,7 +34,9 @@ void reset_omitted(void);
 
 /* Prints the line of the instructions not carried out, most frequent first,
    and for each option that would carry some of them out a line naming
-   them; nothing when every instruction was carried out. */
+   them; nothing when every instruction was carried out. The host's variable
+   OMITTED_SYMBOL gets the same counts (ads_putsym), so that its listing of
+   the drawing holds them too. */
 void report_omitted(void);
 
 #endif

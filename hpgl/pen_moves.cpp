@@ -10,6 +10,7 @@
 
 #include "entities.h"
 #include "freehand.h"
+#include "label_placement.h"
 #include "polygon_group.h"
 #include "reader.h"
 #include "scaling.h"
@@ -130,6 +131,8 @@ void move_pen(const char *)
                 to[1] += s->pen_position[1];
             }
             pen_line_to(to);
+            if (s->symbol != 0)
+                draw_symbol_at_pen();
         }
         for (int commas = 0; instruction[position] != '\0' && commas < 2; ++position)
             if (instruction[position] == ',')

@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "line_types.h"
+#include "pen_colours.h"
 #include "pen_widths.h"
 #include "reader.h"
 #include "scaling.h"
@@ -70,9 +72,11 @@ void select_pen_number(int pen)
     if (!pen_fits_short(pen))
         return;
     snprintf(name, sizeof name, "%d", pen);
-    if (!layer_exists(name))
+    if (!layer_exists(name)) {
         ads_command(RTSTR, "_.LAYER", RTSTR, "_MA", RTSHORT, pen, RTSTR, "_col",
                     RTSTR, name, RTSHORT, pen, RTSTR, "", RTNONE);
+        colour_layer_of_pen(name, pen);
+    }
     set_pen_layer_current();
 }
 
@@ -95,7 +99,8 @@ static void line_type_name(int line_type, char name[LINE_TYPE_NAME_CAPACITY])
 /* The line type's layer is made in the pen's colour. */
 void select_line_type(const char *format)
 {
-    int line_type, pattern_length, mode;
+    int line_type, mode;
+    double pattern_length;
     char name[LINE_TYPE_NAME_CAPACITY];
     int count = sscanf(interpreter_state.instruction + parameter_start(), format,
                        &line_type, &pattern_length, &mode);
@@ -112,8 +117,10 @@ void select_line_type(const char *format)
             return; /* the new layer's colour cannot be sent */
         ads_command(RTSTR, "_.LAYER", RTSTR, "_MA", RTSTR, name, RTSTR, "_col", RTSHORT,
                     interpreter_state.pen_number, RTSTR, name, RTSTR, "", RTNONE);
+        colour_layer_of_pen(name, interpreter_state.pen_number);
     }
     ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSTR, name, RTSTR, "", RTNONE);
+    give_line_pattern(name, line_type, count, pattern_length, mode);
     pen_layer_changed(name);
 }
 

@@ -5,12 +5,14 @@
 #include <string.h>
 
 #include "buffers.h"
+#include "omitted.h"
 #include "state.h"
 
 static const char TOO_LONG_ALERT[] = "Keine HPGL/HPGL II - Datei ! \n";
 
 #define ETX 3
 #define CARRIAGE_RETURN 13
+#define ESCAPE 27
 
 enum byte_class {
     CLASS_OTHER,      /* ends the instruction, not stored */
@@ -20,7 +22,8 @@ enum byte_class {
     CLASS_FLAG,       /* stored, then ends the instruction */
     CLASS_ETX,        /* end of text */
     CLASS_TERMINATOR, /* ";" */
-    CLASS_LINE        /* carriage return or line feed, after PE, LB and lb */
+    CLASS_LINE,       /* carriage return or line feed, after PE, LB and lb */
+    CLASS_ESCAPE      /* starts a sequence of the PCL wrapper; ends the instruction */
 };
 
 struct byte_classes {
@@ -64,6 +67,7 @@ static constexpr struct byte_classes make_byte_classes(void)
     t.of[(unsigned char)'+'] = CLASS_SEPARATOR;
     t.of[13] = CLASS_SEPARATOR;
     t.of[10] = CLASS_SEPARATOR;
+    t.of[ESCAPE] = CLASS_ESCAPE;
     return t;
 }
 
@@ -101,6 +105,88 @@ static int reserve_instruction(size_t needed)
     return 0;
 }
 
+/* Reads the rest of a PCL sequence "ESC p [g] value param ... VALUE PARAM"
+   (p '!' to '/', the group g and the combined parameters '`' to '~', the
+   last one '@' to '_'), skipping the binary data that its W (and raster's
+   V, transparent data's X) carries, so that no byte of a raster row or a
+   font reads as an instruction. ESC %#A hands the stream to the wrapper's
+   PCL, ESC %#B back to HP-GL/2. Other sequences (ESC E, ESC .) are read on
+   as before in the plot: a p that ends an instruction anyway is dropped, the
+   rest stays; in the wrapper's PCL a two-character sequence is consumed. */
+static void skip_pcl_sequence(FILE *plot)
+{
+    struct interpreter_state_t *s = &interpreter_state;
+    int p = getc_unlocked(plot);
+    if (p == 'E' || p == '%') /* a reset or a change of language ends a picture */
+        s->pcl_raster_open = 0;
+    if (p < '!' || p > '/' || classes.of[p] != CLASS_OTHER) {
+        if (p != EOF && !(s->pcl_context && p >= '0' && p <= '~'))
+            ungetc(p, plot);
+        return;
+    }
+    int g = getc_unlocked(plot);
+    if (g < '`' || g > '~') { /* a sequence without a group: ESC %0B, ESC (8U */
+        if (g != EOF)
+            ungetc(g, plot);
+        g = 0;
+    }
+    for (;;) {
+        long value = 0;
+        int c = getc_unlocked(plot), negative = c == '-';
+        if (c == '+' || c == '-')
+            c = getc_unlocked(plot);
+        for (; c >= '0' && c <= '9'; c = getc_unlocked(plot))
+            value = value < 100000000L ? value * 10 + (c - '0') : value;
+        if (c == '.')
+            for (c = getc_unlocked(plot); c >= '0' && c <= '9'; c = getc_unlocked(plot))
+                ;
+        if (c < '@' || c > '~') {
+            if (c != EOF)
+                ungetc(c, plot);
+            return;
+        }
+        const int param = c & ~0x20, last = c < '`';
+        const int raster = p == '*' && g == 'r', row = p == '*' && g == 'b' && (param == 'W' || param == 'V');
+        if ((raster && param == 'A') || (row && !s->pcl_raster_open))
+            count_pcl_raster();
+        if (raster && (param == 'B' || param == 'C'))
+            s->pcl_raster_open = 0;
+        if (row || (raster && param == 'A'))
+            s->pcl_raster_open = 1;
+        if (p == '*' && g == 'c' && param == 'P')
+            count_pcl_rectangle();
+        if (p == '%' && (param == 'A' || param == 'B'))
+            s->pcl_context = param == 'A';
+        if ((param == 'W' || row || (p == '&' && g == 'p' && param == 'X')) && !negative)
+            for (long skipped = 0; skipped < value && getc_unlocked(plot) != EOF; ++skipped)
+                ;
+        if (last)
+            return;
+    }
+}
+
+/* Passes over the wrapper's PCL up to its ESC %#B or the end of the file:
+   its sequences as above, and its text, each run of printable characters
+   counted, since the plot's instructions stand only in HP-GL/2. */
+static void skip_pcl_context(FILE *plot)
+{
+    int in_text = 0;
+    while (interpreter_state.pcl_context) {
+        int c = getc_unlocked(plot);
+        if (c == EOF)
+            return;
+        if (c == ESCAPE) {
+            skip_pcl_sequence(plot);
+            in_text = 0;
+            continue;
+        }
+        const int printable = c > ' ' && c != 0x7F;
+        if (printable && !in_text)
+            count_pcl_text();
+        in_text = printable || (in_text && c == ' ');
+    }
+}
+
 static int is_letter(char c)
 {
     return read_on_classes.of[(unsigned char)c] == CLASS_LETTER;
@@ -122,6 +208,8 @@ int read_instruction(FILE *plot)
         length = 2;
         s->pending_held = 0;
     }
+    if (s->pcl_context)
+        skip_pcl_context(plot);
     char *buffer = s->instruction;
     const unsigned char *class_of = length == 2 && reads_on(buffer) ? read_on_classes.of : classes.of;
     enum instruction_end end;
@@ -149,6 +237,8 @@ int read_instruction(FILE *plot)
         } else if (kind == CLASS_KEPT || kind == CLASS_LETTER) {
             s->comma_allowed = 1;
         } else if (kind != CLASS_FLAG) {
+            if (kind == CLASS_ESCAPE)
+                skip_pcl_sequence(plot);
             end = kind == CLASS_ETX          ? END_ETX
                   : kind == CLASS_TERMINATOR ? END_TERMINATOR
                   : kind == CLASS_LINE       ? END_LINE

@@ -4,7 +4,10 @@
 
 #include <math.h>
 
+#include "character_sets.h"
+#include "label_placement.h"
 #include "omitted.h"
+#include "pen_colours.h"
 #include "pen_widths.h"
 #include "scaling.h"
 #include "settings.h"
@@ -54,6 +57,13 @@ void reset_run(int render_mode, int deviation_percent)
     s->fill_type = FILL_SOLID;
     s->fill_spacing = 0.0;
     s->fill_angle = 0.0;
+    s->pattern_length = 4.0; /* percent of the P1-P2 diagonal */
+    s->pattern_mode = 0;
+    for (int i = 0; i < LINE_TYPE_COUNT; ++i)
+        s->user_gap_count[i] = 0;
+    reset_pen_colours();
+    reset_label_placement();
+    reset_character_sets();
     reset_pen_widths();
     s->rotation = 0;
     s->page_offset = 0.0;
@@ -61,5 +71,7 @@ void reset_run(int render_mode, int deviation_percent)
     s->page_drawn = 0;
     s->placed = 0;
     s->window_set = 0;
+    s->pcl_raster_open = 0;
+    s->pcl_context = 0;
     reset_omitted();
 }

@@ -22,6 +22,13 @@
 
 #define LABEL_CAPACITY 512
 
+/* Line types 1-8 (and -1 to -8) and the gaps of UL's patterns. */
+#define LINE_TYPE_COUNT 8
+#define MAX_USER_GAPS 20
+/* Pens 0-255 may be given a colour by PC; others keep their layer's colour. */
+#define PEN_COLOUR_CAPACITY 256
+#define NO_PEN_COLOUR (-1)
+
 /* Fill types of FT that are drawn apart; every other one fills solid. */
 #define FILL_SOLID 1
 #define FILL_HATCH 3
@@ -108,6 +115,18 @@ struct interpreter_state_t {
     double window_frame[4]; /* its corners as given, drawing units without the offset */
     double window[4];       /* where it lies in the drawing: x min, y min, x max, y max */
     int entity_lineweight;  /* 370 of the entities drawn now, or NO_LINEWEIGHT (their layer's) */
+    int pcl_raster_open;    /* the PCL wrapper's rows go to a picture already counted */
+    int pcl_context;        /* the wrapper's PCL holds the stream (after ESC %#A) */
+    int omitted_published;  /* kept: the host's variable holds counts of an earlier run */
+
+    /* line types and pen colours, with plotter-true drawing only */
+    double pattern_length; /* LT's last valid pattern length */
+    int pattern_mode;      /* 0: percent of the P1-P2 diagonal, 1: millimetres */
+    int user_gap_count[LINE_TYPE_COUNT];  /* UL's gaps per line type; 0: the default pattern */
+    double user_gaps[LINE_TYPE_COUNT][MAX_USER_GAPS];
+    double colour_range[6];               /* CR: black and white reference of red, green, blue */
+    int palette_size;                     /* NP */
+    int pen_colour[PEN_COLOUR_CAPACITY];  /* 0xRRGGBB by pen, or NO_PEN_COLOUR */
 
     /* figures */
     double circle_radius;
@@ -121,6 +140,17 @@ struct interpreter_state_t {
     double char_width;      /* SI's width in drawing units; 0 before any */
     double direction_run, direction_rise;
     char label_text[LABEL_CAPACITY];
+    /* labels placed as plotted, with plotter-true drawing only */
+    int label_origin;          /* LO */
+    double slant;              /* SL: the tangent of the slant */
+    double extra_space[2];     /* ES: in character widths and heights */
+    int label_terminator;      /* DT */
+    int terminator_printed;    /* DT's mode 0 */
+    int symbol;                /* SM's character, 0 for none */
+    char buffered_label[LABEL_CAPACITY]; /* BL's label, which PB draws */
+    size_t buffered_length;
+    int standard_set, alternate_set; /* CS and CA; -1: the bytes as they are */
+    int alternate_in_use;            /* SA (or shift out) rather than SS */
 };
 
 extern struct interpreter_state_t interpreter_state;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "document_interface.h"
+#include "line_styles.h"
 #include "palette.h"
 
 namespace tarvok_librecad {
@@ -66,9 +67,13 @@ void Mirror::layer_changed(std::uint32_t layer)
     DPI::LineType type = DPI::SolidLine;
     doc_.getCurrentLayerProperties(&colour, &width, &type);
     // LibreCAD's widths are DXF's lineweights by number; a layer without one keeps the document's
-    const int lineweight = drawing_.layers().at(layer).lineweight;
-    if (lineweight >= 0) width = static_cast<DPI::LineWidth>(lineweight);
-    doc_.setCurrentLayerProperties(librecad_colour(drawing_.layers().at(layer).colour), width, type);
+    const cadhost::Layer& l = drawing_.layers().at(layer);
+    if (l.lineweight >= 0) width = static_cast<DPI::LineWidth>(l.lineweight);
+    // a linetype of the drawing as LibreCAD's nearest; a true colour as it is
+    if (l.linetype != cadhost::Layer::continuous)
+        type = librecad_line_type(drawing_.linetypes().at(static_cast<std::size_t>(l.linetype)));
+    const int rgb = l.true_colour != cadhost::Layer::no_true_colour ? l.true_colour : librecad_colour(l.colour);
+    doc_.setCurrentLayerProperties(rgb, width, type);
 }
 
 void Mirror::flush_lines()

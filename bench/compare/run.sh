@@ -7,7 +7,9 @@
 # 1,000 small real line plots from the shared corpus, one at a time (hp2xx in
 # a shell loop) and four at once (hp2xx under xargs -P 4); against the floor
 # program (bench_floor: the same DXF bytes with the same threads, checked
-# with cmp) on the largest segment plot; on one CPU (taskset -c 0) against all
+# with cmp) on the largest segment plot; plotter-true drawing (--true-drawing)
+# against the option off on the largest surface, plain and PE (every pen of
+# the PE plot has a width: at most 1.1); on one CPU (taskset -c 0) against all
 # CPUs; and the peak memory of every process at PEAK_SEGMENTS segments.
 # Times come from interleaved pairs of runs (pairs.py), quoted as medians of
 # the ratios, with the load average before and after each figure; every
@@ -82,6 +84,11 @@ for n in "${sizes[@]}"; do
   done
 done
 against_hp2xx "hp2xx / plt2dxf, colour plot" "make_plots.sh colour (82 entities)" ">= 1.0" "$work/colour.hpgl"
+for kind in "" _pe; do
+  plot=$work/surface_$large$kind.hpgl
+  pair "true drawing / off, surface $large${kind:+ PE}" "surface_$large$kind.hpgl of make_plots.sh $large" "<= 1.1" \
+    "$bin/plt2dxf --true-drawing -o $work/out_td.dxf $plot" "$bin/plt2dxf -o $work/out.dxf $plot"
+done
 
 pair "hp2xx / plt2dxf, batch of $batch, -j 1" "$batch corpus line plots" ">= 1.3" \
   "sh -c 'cd $work/batch && for f in *.plt; do hp2xx -q -m dxf \$f; done'" \

@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 
+#include "aci_colours.h"
+#include "ads.h"
 #include "command_runners.h"
 
 namespace cadhost {
@@ -23,6 +25,12 @@ constexpr char no_such_layer[] = "no such layer: \"";
 constexpr char bad_colour[] = "colour must be a whole number from 1 to 255, got ";
 constexpr char colour_kept[] = "; the layers keep their colour";
 constexpr char quote_end[] = "\"";
+constexpr char true_colour_what[] = "true colour red,green,blue";
+constexpr char bad_true_colour[] = "true colour must be three whole numbers from 0 to 255 as red,green,blue, got \"";
+constexpr char linetype_what[] = "linetype name";
+constexpr char linetype_list_what[] = "layer names for the linetype";
+constexpr char no_such_linetype[] = "no such linetype: \"";
+constexpr char continuous_name[] = "CONTINUOUS";
 
 // What the command does to the layer table; the drawing takes it over only
 // when every option was valid. Only the changes are kept, not a copy of the
@@ -31,8 +39,10 @@ struct LayerTable {
     const Drawing& drawing;
     std::uint32_t current = 0;
     std::vector<Layer> added;                             // after the drawing's layers
-    std::vector<std::pair<std::uint32_t, int>> coloured;  // existing layer, new colour
+    // existing layer, new colour and true colour (no_true_colour: an index only), in the order given
+    std::vector<std::pair<std::uint32_t, std::pair<int, int>>> coloured;
     std::vector<std::pair<std::uint32_t, int>> weighted;  // existing layer, new lineweight
+    std::vector<std::pair<std::uint32_t, int>> typed;     // existing layer, new linetype
 
     std::optional<std::uint32_t> find(const std::string& name) const
     {
@@ -59,12 +69,22 @@ struct LayerTable {
         current = *i;
     }
 
-    void set_colour(std::uint32_t layer, int colour)
+    void set_colour(std::uint32_t layer, int colour, int rgb = Layer::no_true_colour)
+    {
+        if (layer >= drawing.layers().size()) {
+            added[layer - drawing.layers().size()].colour = colour;
+            added[layer - drawing.layers().size()].true_colour = rgb;
+        } else {
+            coloured.push_back({layer, {colour, rgb}});
+        }
+    }
+
+    void set_linetype(std::uint32_t layer, int linetype)
     {
         if (layer >= drawing.layers().size())
-            added[layer - drawing.layers().size()].colour = colour;
+            added[layer - drawing.layers().size()].linetype = linetype;
         else
-            coloured.emplace_back(layer, colour);
+            typed.emplace_back(layer, linetype);
     }
 
     void set_lineweight(std::uint32_t layer, int lineweight)
@@ -129,13 +149,58 @@ std::vector<std::uint32_t> named_layers(LayerTable& table, TokenReader& in, cons
     return layers;
 }
 
-// "_col": a colour, then the layers. An invalid colour changes none of
-// them, so a layer made by "_MA" keeps colour 7.
+// "R,G,B" as 0xRRGGBB, or nothing when it is not three bytes.
+std::optional<int> rgb_value(const std::string& text)
+{
+    int parts[3];
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end == at || end - at > 3) return std::nullopt;
+        parts[i] = std::stoi(text.substr(at, end - at));
+        if (parts[i] > 255) return std::nullopt;
+        if (i < 2 && (end >= text.size() || text[end] != ',')) return std::nullopt;
+        at = end + 1;
+        if (i == 2 && end != text.size()) return std::nullopt;
+    }
+    return parts[0] << 16 | parts[1] << 8 | parts[2];
+}
+
+// "_col": a colour, then the layers; "_T" and "R,G,B" in place of the colour
+// give a true colour and the nearest colour index. An invalid colour changes
+// none of them, so a layer made by "_MA" keeps colour 7.
 void colour_layers(LayerTable& table, TokenReader& in)
 {
+    if (!in.at_end() && in.peek().type == RTSTR && is_option(keyword_of(in.peek().text), "TRUECOLOR", 1)) {
+        in.take_keyword();
+        std::string text = in.name(true_colour_what);
+        std::optional<int> rgb = rgb_value(text);
+        if (!rgb) in.note(bad_true_colour + text + quote_end + colour_kept);
+        int colour = rgb ? preview::nearest_aci({static_cast<std::uint8_t>(*rgb >> 16),
+                                                 static_cast<std::uint8_t>(*rgb >> 8 & 255),
+                                                 static_cast<std::uint8_t>(*rgb & 255)})
+                         : 0;
+        for (std::uint32_t layer : named_layers(table, in, layer_list_what))
+            if (rgb) table.set_colour(layer, colour, *rgb);
+        return;
+    }
     std::optional<int> colour = colour_number(in);
     for (std::uint32_t layer : named_layers(table, in, layer_list_what))
         if (colour) table.set_colour(layer, *colour);
+}
+
+// "_LType": a linetype the drawing has (or CONTINUOUS), then the layers.
+void type_layers(LayerTable& table, TokenReader& in)
+{
+    std::string name = in.name(linetype_what);
+    int linetype = Layer::continuous;
+    if (!same_name(name, continuous_name)) {
+        std::optional<int> found = table.drawing.find_linetype(name);
+        if (!found) throw Refusal(no_such_linetype + name + quote_end);
+        linetype = *found;
+    }
+    for (std::uint32_t layer : named_layers(table, in, linetype_list_what)) table.set_linetype(layer, linetype);
 }
 
 // "_LWeight": a width in millimetres, then the layers.
@@ -150,7 +215,7 @@ void weigh_layers(LayerTable& table, TokenReader& in)
 
 void run_layer(Drawing& drawing, TokenReader& in)
 {
-    LayerTable table{drawing, drawing.current_layer(), {}, {}, {}};
+    LayerTable table{drawing, drawing.current_layer(), {}, {}, {}, {}};
     while (!in.at_end() && !in.take_enter()) {
         std::string word = in.take_keyword();
         if (is_option(word, "MAKE", 1)) {
@@ -159,6 +224,8 @@ void run_layer(Drawing& drawing, TokenReader& in)
             colour_layers(table, in);
         } else if (is_option(word, "LWEIGHT", 2)) {
             weigh_layers(table, in);
+        } else if (is_option(word, "LTYPE", 1)) {
+            type_layers(table, in);
         } else if (is_option(word, "SET", 1)) {
             table.current = table.existing(in.name(layer_name_what));
         } else {
@@ -167,11 +234,17 @@ void run_layer(Drawing& drawing, TokenReader& in)
     }
     in.expect_end();
 
-    for (const auto& [layer, colour] : table.coloured) drawing.set_colour(layer, colour);
+    for (const auto& [layer, colours] : table.coloured) {
+        if (colours.second == Layer::no_true_colour) drawing.set_colour(layer, colours.first);
+        else drawing.set_true_colour(layer, colours.second, colours.first);
+    }
     for (const auto& [layer, lineweight] : table.weighted) drawing.set_lineweight(layer, lineweight);
+    for (const auto& [layer, linetype] : table.typed) drawing.set_linetype(layer, linetype);
     for (const Layer& layer : table.added) {
         std::uint32_t made = drawing.make_layer(layer.name);
         drawing.set_colour(made, layer.colour);
+        if (layer.true_colour != Layer::no_true_colour) drawing.set_true_colour(made, layer.true_colour, layer.colour);
+        if (layer.linetype != Layer::continuous) drawing.set_linetype(made, layer.linetype);
         if (layer.lineweight != host::lineweight_default) drawing.set_lineweight(made, layer.lineweight);
     }
     drawing.set_current_layer(table.current);

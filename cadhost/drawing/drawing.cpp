@@ -1,7 +1,11 @@
 #include "drawing.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <utility>
+
+#include "ads.h"
 
 namespace cadhost {
 
@@ -48,6 +52,7 @@ void Drawing::clear()
     layers_.assign(1, Layer{"0", 7});
     layer_index_ = {{"0", 0}};
     current_ = 0;
+    linetypes_.clear();
     entities_.clear();
     texts_.clear();
     polylines_.clear();
@@ -56,11 +61,33 @@ void Drawing::clear()
     limmin_ = {0, 0, 0};
     limmax_ = {420, 297, 0};
     undo_steps_.clear();
+    symbols_.clear();
 }
 
 namespace {
 
 bool same_point(Point a, Point b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// A symbol's name: printable, without the blanks, brackets, quotes and
+// semicolon that end a name where the host reads one.
+bool symbol_name(const std::string& name)
+{
+    if (name.empty()) return false;
+    for (char ch : name) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c <= ' ' || c == 0x7F || std::strchr("()'\";", c)) return false;
+    }
+    return true;
+}
+
+bool symbol_value(const host::Value& v)
+{
+    switch (v.type) {
+    case RTSTR: case RTSHORT: case RTLONG: return true;
+    case RTREAL: return std::isfinite(v.real);
+    default: return false;
+    }
+}
 
 }  // namespace
 
@@ -97,6 +124,18 @@ std::optional<Drawing::Undone> Drawing::undo()
     return undone;
 }
 
+bool Drawing::set_symbol(const std::string& name, const std::vector<host::Value>& values)
+{
+    if (!symbol_name(name)) return false;
+    for (const host::Value& v : values)
+        if (!symbol_value(v)) return false;
+    if (values.empty())
+        symbols_.erase(folded_name(name));
+    else
+        symbols_[folded_name(name)] = values;
+    return true;
+}
+
 std::optional<std::uint32_t> Drawing::find_layer(const std::string& name) const
 {
     auto found = layer_index_.find(folded_name(name));
@@ -117,6 +156,7 @@ std::uint32_t Drawing::make_layer(const std::string& name)
 void Drawing::set_colour(std::uint32_t layer, int colour)
 {
     layers_.at(layer).colour = colour;
+    layers_[layer].true_colour = Layer::no_true_colour;  // an index replaces a true colour
     if (listener_) listener_->layer_changed(layer);
 }
 
@@ -124,6 +164,38 @@ void Drawing::set_lineweight(std::uint32_t layer, int lineweight)
 {
     layers_.at(layer).lineweight = lineweight;
     if (listener_) listener_->layer_changed(layer);
+}
+
+void Drawing::set_linetype(std::uint32_t layer, int linetype)
+{
+    layers_.at(layer).linetype = linetype;
+    if (listener_) listener_->layer_changed(layer);
+}
+
+void Drawing::set_true_colour(std::uint32_t layer, int rgb, int colour)
+{
+    Layer& l = layers_.at(layer);
+    l.true_colour = rgb;
+    l.colour = colour;
+    if (listener_) listener_->layer_changed(layer);
+}
+
+std::optional<int> Drawing::find_linetype(const std::string& name) const
+{
+    for (std::size_t i = 0; i < linetypes_.size(); ++i)
+        if (same_name(linetypes_[i].name, name)) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+void Drawing::define_linetype(LinetypeData linetype)
+{
+    if (std::optional<int> i = find_linetype(linetype.name)) {
+        linetypes_[static_cast<std::size_t>(*i)] = std::move(linetype);
+        for (std::uint32_t layer = 0; layer < layers_.size(); ++layer)
+            if (layers_[layer].linetype == *i && listener_) listener_->layer_changed(layer);
+    } else {
+        linetypes_.push_back(std::move(linetype));
+    }
 }
 
 int Drawing::effective_lineweight(const Entity& e) const

@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
+
+#include "ads.h"
 
 namespace cadhost {
 
@@ -164,6 +167,14 @@ void entity(std::ostream& out, const Drawing& d, const Entity& e)
         }
         if (t.halign != 0) out << ",\"halign\":" << t.halign;
         if (t.valign != 0) out << ",\"valign\":" << t.valign;
+        if (t.width != 1) {
+            out << ",\"width\":";
+            number(out, t.width);
+        }
+        if (t.oblique != 0) {
+            out << ",\"oblique\":";
+            number(out, radians_from_degrees(t.oblique));
+        }
         break;
     }
     case EntityKind::Polyline: {
@@ -188,6 +199,31 @@ void entity(std::ostream& out, const Drawing& d, const Entity& e)
     out << '}';
 }
 
+// The applications' variables, where any are set.
+void symbols(std::ostream& out, const Drawing& d)
+{
+    if (d.symbols().empty()) return;
+    out << ",\n\"symbols\":[";
+    bool first = true;
+    for (const auto& [name, values] : d.symbols()) {
+        out << (first ? "{\"name\":" : ",{\"name\":");
+        string(out, name);
+        out << ",\"value\":[";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i) out << ',';
+            if (values[i].type == RTSTR)
+                string(out, values[i].text);
+            else if (values[i].type == RTREAL)
+                number(out, values[i].real);
+            else
+                out << values[i].integer;
+        }
+        out << "]}";
+        first = false;
+    }
+    out << ']';
+}
+
 }  // namespace
 
 void write_dump(const Drawing& drawing, std::ostream& out)
@@ -199,15 +235,46 @@ void write_dump(const Drawing& drawing, std::ostream& out)
         string(out, layers[i].name);
         out << ",\"colour\":" << layers[i].colour;
         if (layers[i].lineweight != host::lineweight_default) out << ",\"lineweight\":" << layers[i].lineweight;
+        if (layers[i].true_colour != Layer::no_true_colour) {
+            char rgb[16];
+            std::snprintf(rgb, sizeof rgb, "#%06x", static_cast<unsigned>(layers[i].true_colour));
+            out << ",\"true_colour\":\"" << rgb << '"';
+        }
+        if (layers[i].linetype != Layer::continuous) {
+            out << ",\"linetype\":";
+            string(out, drawing.linetypes()[static_cast<std::size_t>(layers[i].linetype)].name);
+        }
         out << '}';
     }
-    out << "],\n\"current_layer\":";
+    out << ']';
+    // Only a drawing with linetypes of its own lists them, so that older
+    // listings stay as they were.
+    if (!drawing.linetypes().empty()) {
+        out << ",\n\"linetypes\":[";
+        for (std::size_t i = 0; i < drawing.linetypes().size(); ++i) {
+            const LinetypeData& lt = drawing.linetypes()[i];
+            out << (i ? ",{\"name\":" : "{\"name\":");
+            string(out, lt.name);
+            out << ",\"description\":";
+            string(out, lt.description);
+            out << ",\"pattern\":[";
+            for (std::size_t k = 0; k < lt.pattern.size(); ++k) {
+                if (k) out << ',';
+                number(out, lt.pattern[k]);
+            }
+            out << "]}";
+        }
+        out << ']';
+    }
+    out << ",\n\"current_layer\":";
     string(out, layers[drawing.current_layer()].name);
     out << ",\n\"limits\":{\"min\":";
     xy(out, drawing.limmin().x, drawing.limmin().y);
     out << ",\"max\":";
     xy(out, drawing.limmax().x, drawing.limmax().y);
-    out << "},\n\"entities\":[";
+    out << '}';
+    symbols(out, drawing);
+    out << ",\n\"entities\":[";
     bool first = true;
     for (const Entity& e : drawing.entities()) {
         out << (first ? "\n" : ",\n");

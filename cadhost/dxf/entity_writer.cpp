@@ -29,10 +29,10 @@ bool constant_width(const PolylineData& p, double& width)
 
 }  // namespace
 
-Layout layout_of(std::size_t layers, std::size_t styles, bool r2000)
+Layout layout_of(std::size_t layers, std::size_t styles, std::size_t linetypes, bool r2000)
 {
-    return {fixed_handles + layers + styles,
-            r2000 ? first_handle + tables_before_records + layers + styles : 0};
+    const Handle tables = layers + styles + linetypes;
+    return {fixed_handles + tables, r2000 ? first_handle + tables_before_records + tables : 0};
 }
 
 bool is_standard(const std::string& style) { return style.empty() || same_name(style, standard_style); }
@@ -50,10 +50,20 @@ void note_style(const Drawing& data, const Entity& e, std::vector<std::string>& 
 
 bool form_made_first(const Entity& e) { return e.kind == EntityKind::Hatch || e.kind == EntityKind::Spline; }
 
-Handle handles_of(const Drawing& data, bool r2000, const Entity& e, std::size_t index, const R12Forms* forms)
+bool continues_polyline(const Drawing& data, const Entity& before, const Entity& e)
+{
+    return e.kind == EntityKind::Line && before.kind == EntityKind::Line && e.layer == before.layer &&
+           e.a.x == before.b.x && e.a.y == before.b.y &&
+           data.effective_lineweight(e) == data.effective_lineweight(before) && needs_r12_form(data, before);
+}
+
+Handle handles_of(const Drawing& data, bool r2000, const Entity& e, const Entity* before, std::size_t index,
+                  const R12Forms* forms)
 {
     if (r2000) return 1;
     if (needs_r12_form(data, e)) {
+        // a VERTEX; or POLYLINE, 2 VERTEXes and SEQEND
+        if (e.kind == EntityKind::Line) return before && continues_polyline(data, *before, e) ? 1 : 4;
         if (!form_made_first(e)) return weighted_form_handles(data, e);
         const R12Form& form = forms->at(index);
         std::size_t n = form.solids.size() + form.lines.size();
@@ -84,7 +94,42 @@ unsigned formatters_available()
     return cpus > 1 ? std::min(max_formatters, cpus - 1) : 0;
 }
 
+EntityWriter::EntityWriter(const EntityContext& c, GroupWriter& out, Handle first, const Entity* before)
+    : c_(c), out_(out), next_(first)
+{
+    if (before) last_ = *before;
+}
+
+void EntityWriter::finish(const Entity* next)
+{
+    if (open_ && !(next && continues_polyline(c_.data, *last_, *next)))
+        begin("SEQEND", last_->layer, nullptr);
+    open_ = false;
+}
+
 void EntityWriter::write(const Entity& e, std::size_t index)
+{
+    if (c_.r2000) {
+        write_as_is(e, index);
+        return;
+    }
+    // A polyline of width ends before the first entity that does not
+    // continue it (also one the writer before this one began).
+    const bool continues = last_ && continues_polyline(c_.data, *last_, e);
+    if (open_ && !continues) begin("SEQEND", last_->layer, nullptr);
+    // The handles counted for the polyline's start take in its SEQEND, which
+    // comes only after the vertices written here.
+    if (continues && !open_) --next_;
+    open_ = false;
+    last_ = e;
+    if (e.kind == EntityKind::Line && needs_r12_form(c_.data, e)) {
+        wide_line(e, continues);
+        return;
+    }
+    write_as_is(e, index);
+}
+
+void EntityWriter::write_as_is(const Entity& e, std::size_t index)
 {
     if (!c_.r2000 && needs_r12_form(c_.data, e)) {
         const auto made = c_.forms ? c_.forms->find(index) : R12Forms::const_iterator{};
@@ -149,6 +194,8 @@ void EntityWriter::text(const Entity& e)
     out_.real(40, e.r);
     out_.text(1, encode_text(t.text));
     if (e.rotation() != 0) out_.real(50, e.rotation());
+    if (t.width != 1) out_.real(41, t.width);
+    if (t.oblique != 0) out_.real(51, t.oblique);
     if (!is_standard(t.style)) out_.text(7, encode_name(t.style));
     if (t.halign != 0) out_.integer(72, t.halign);
     // A justified text is placed by its alignment point.
@@ -179,16 +226,9 @@ void EntityWriter::lwpolyline(const Entity& e)
 
 void EntityWriter::polyline(const PolylineData& p, std::uint32_t layer)
 {
-    begin("POLYLINE", layer, nullptr);
-    out_.integer(66, 1);
-    out_.point(10, 0, 0, 0);
-    out_.integer(70, p.closed ? 1 : 0);
     double width = 0;
     bool constant = constant_width(p, width);
-    if (constant && width != 0) {
-        out_.real(40, width);
-        out_.real(41, width);
-    }
+    polyline_header(layer, p.closed, constant ? width : 0);
     for (const Vertex& v : p.vertices) {
         begin("VERTEX", layer, nullptr);
         out_.point(10, v.x, v.y, 0);
@@ -199,6 +239,30 @@ void EntityWriter::polyline(const PolylineData& p, std::uint32_t layer)
         if (v.bulge != 0) out_.real(42, v.bulge);
     }
     begin("SEQEND", layer, nullptr);
+}
+
+void EntityWriter::polyline_header(std::uint32_t layer, bool closed, double constant_width)
+{
+    begin("POLYLINE", layer, nullptr);
+    out_.integer(66, 1);
+    out_.point(10, 0, 0, 0);
+    out_.integer(70, closed ? 1 : 0);
+    if (constant_width != 0) {
+        out_.real(40, constant_width);
+        out_.real(41, constant_width);
+    }
+}
+
+void EntityWriter::wide_line(const Entity& e, bool continues)
+{
+    if (!continues) {
+        polyline_header(e.layer, false, lineweight_width(c_.data, e));
+        begin("VERTEX", e.layer, nullptr);
+        out_.point(10, e.a.x, e.a.y, 0);
+    }
+    begin("VERTEX", e.layer, nullptr);
+    out_.point(10, e.b.x, e.b.y, 0);
+    open_ = true;
 }
 
 void EntityWriter::hatch(const Entity& e)

@@ -8,13 +8,6 @@ namespace {
 
 constexpr double lineweights_per_mm = 100;
 
-// The width of a lineweight's line, 0 for none.
-double width_of(const Drawing& d, const Entity& e)
-{
-    const int weight = d.effective_lineweight(e);
-    return weight > 0 ? weight / lineweights_per_mm : 0;
-}
-
 bool has_widths(const PolylineData& p)
 {
     for (const Vertex& v : p.vertices)
@@ -50,14 +43,20 @@ PolylineData arc_polyline(const Entity& e, double width)
 
 }  // namespace
 
+double lineweight_width(const Drawing& d, const Entity& e)
+{
+    const int weight = d.effective_lineweight(e);
+    return weight > 0 ? weight / lineweights_per_mm : 0;
+}
+
 bool needs_r12_form(const Drawing& d, const Entity& e)
 {
     switch (e.kind) {
     case EntityKind::Hatch:
     case EntityKind::Spline: return true;
     case EntityKind::Text: return false;
-    case EntityKind::Polyline: return width_of(d, e) > 0 && !has_widths(d.polyline(e));
-    default: return width_of(d, e) > 0;
+    case EntityKind::Polyline: return lineweight_width(d, e) > 0 && !has_widths(d.polyline(e));
+    default: return lineweight_width(d, e) > 0;
     }
 }
 
@@ -70,7 +69,7 @@ std::size_t weighted_form_handles(const Drawing& d, const Entity& e)
 R12Form r12_form(const Drawing& d, const Entity& e)
 {
     R12Form form;
-    const double width = width_of(d, e);
+    const double width = lineweight_width(d, e);
     switch (e.kind) {
     case EntityKind::Line:
         form.polylines.push_back({{{e.a.x, e.a.y, width, width, 0}, {e.b.x, e.b.y, width, width, 0}}, false});

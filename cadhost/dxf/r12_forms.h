@@ -25,6 +25,9 @@ bool needs_r12_form(const Drawing& drawing, const Entity& e);
 // The entity's R12 form (for an entity that needs one).
 R12Form r12_form(const Drawing& drawing, const Entity& e);
 
+// The width of a polyline that stands for the entity's lineweight, 0 for none.
+double lineweight_width(const Drawing& drawing, const Entity& e);
+
 // The handles the form of a line, circle, arc or polyline of a lineweight
 // takes, known without making it.
 std::size_t weighted_form_handles(const Drawing& drawing, const Entity& e);

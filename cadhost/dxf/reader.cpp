@@ -35,6 +35,8 @@ constexpr char invalid_prefix[] = "invalid ";
 constexpr char bad_layer_name_msg[] = ": a layer name that a drawing may not hold: \"";
 
 constexpr int flag_closed = 1;
+constexpr std::size_t max_linetype_dashes = 12;
+constexpr double max_oblique_degrees = 85;
 constexpr int flags_not_2d = 8 | 16 | 64;  // 3D polyline, mesh, polyface
 constexpr int vertex_spline_frame = 16;    // a control point, not on the line
 
@@ -107,6 +109,7 @@ private:
     bool next_record();
     void header_record();
     void layer_record();
+    void linetype_record();
     void entity_record();
     void skip(std::string_view type);
     std::uint32_t layer_of(const Record& r);
@@ -230,6 +233,37 @@ void Reader::layer_record()
     d_.set_colour(layer, static_cast<int>(colour));
     const int lineweight = lineweight_of(rec_.groups);
     if (lineweight >= 0) d_.set_lineweight(layer, lineweight);
+    for (const Group& g : rec_.groups) {
+        if (g.code == 420 && g.integer >= 0 && g.integer <= 0xFFFFFF)
+            d_.set_true_colour(layer, static_cast<int>(g.integer), static_cast<int>(colour));
+        if (g.code == 6)  // a linetype the table defined; CONTINUOUS and unknown ones draw solid
+            if (std::optional<int> linetype = d_.find_linetype(decode_name(g.value, utf8_)))
+                d_.set_linetype(layer, *linetype);
+    }
+}
+
+// A linetype of the table with its dashes; the ones every drawing has, and
+// those the host cannot hold, are passed over.
+void Reader::linetype_record()
+{
+    host::LinetypeData lt;
+    for (const Group& g : rec_.groups) {
+        if (g.code == 2) lt.name = decode_name(g.value, utf8_);
+        if (g.code == 3) lt.description = decode_text(g.value, utf8_);
+        if (g.code == 49) lt.pattern.push_back(g.real);
+    }
+    if (!host::valid_linetype_name(lt.name)) return;
+    bool holdable = !lt.pattern.empty() && lt.pattern.size() <= max_linetype_dashes;
+    double length = 0;
+    for (double d : lt.pattern) {
+        holdable = holdable && std::isfinite(d);
+        length += std::fabs(d);
+    }
+    if (!holdable || !(length > 0)) {
+        skip("LTYPE");
+        return;
+    }
+    d_.define_linetype(std::move(lt));
 }
 
 std::uint32_t Reader::layer_named(std::string_view raw, std::size_t line)
@@ -297,6 +331,8 @@ void Reader::text(const Record& r)
         case 50: e.b.x = g.real; break;
         case 1: t.text = decode_text(g.value, utf8_); break;
         case 7: t.style = decode_name(g.value, utf8_); break;
+        case 41: t.width = g.real > 0 ? g.real : 1.0; break;
+        case 51: t.oblique = std::fabs(g.real) <= max_oblique_degrees ? g.real : 0.0; break;
         case 72: t.halign = static_cast<int>(g.integer); break;
         case 73: t.valign = static_cast<int>(g.integer); break;
         default: break;
@@ -517,6 +553,7 @@ bool Reader::run()
 {
     Section section = Section::None;
     bool in_layer_table = false;
+    bool in_linetype_table = false;
     bool model_block = false;  // inside the model space block
     while (error_.empty()) {
         if (!next_record()) {
@@ -552,13 +589,18 @@ bool Reader::run()
         switch (section) {
         case Section::Tables:
             if (is(type, "TABLE")) {
-                in_layer_table = false;
+                in_layer_table = in_linetype_table = false;
                 for (const Group& g : rec_.groups)
-                    if (g.code == 2) in_layer_table = is(g.value, "LAYER");
+                    if (g.code == 2) {
+                        in_layer_table = is(g.value, "LAYER");
+                        in_linetype_table = is(g.value, "LTYPE");
+                    }
             } else if (is(type, "ENDTAB")) {
-                in_layer_table = false;
+                in_layer_table = in_linetype_table = false;
             } else if (in_layer_table && is(type, "LAYER")) {
                 layer_record();
+            } else if (in_linetype_table && is(type, "LTYPE")) {
+                linetype_record();
             }
             break;
         case Section::Blocks:

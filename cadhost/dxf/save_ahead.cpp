@@ -23,9 +23,12 @@ constexpr unsigned queued_per_thread = 2;
 struct SaveAhead::Part {
     std::uint64_t generation;
     std::size_t begin, end;
-    std::size_t layers, styles;  // in the drawing when handed over: they decide the handles
+    std::size_t layers, styles, linetypes;  // in the drawing when handed over: they decide the handles
     std::uint64_t first_handle, model_space_record, next_handle;
     std::vector<Entity> entities;
+    // The entities around them, which decide where an R12 polyline of width
+    // that runs across the part's ends begins and ends.
+    std::optional<Entity> before, next;
     Drawing data;
     std::vector<std::string> layer_names;
     std::vector<int> lineweights;  // of the layers, which decide the R12 forms
@@ -56,7 +59,8 @@ void SaveAhead::take(const Drawing& drawing)
     const auto& all = drawing.entities();
     if (threads_ == 0) return;
     if (drawing.generation() != generation_) restart(drawing);
-    if (all.size() < handed_ + part_weight || held_ >= held_limit) return;
+    // The entity after a part must be there too: it decides whether the part's last ends a polyline.
+    if (all.size() <= handed_ + part_weight || held_ >= held_limit) return;
     // R12 forms that decide the handles are made at the save: the parts end before them.
     if (!r2000_ && form_made_first(all[handed_])) return;
     {
@@ -83,11 +87,14 @@ void SaveAhead::take(const Drawing& drawing)
     }
     std::size_t weight = 0;
     const std::uint64_t first = handles_;
-    for (auto it = all.from(handed_); it != all.end() && weight < part_weight; ++it) {
+    if (handed_ > 0) part->before = all[handed_ - 1];
+    std::optional<Entity> before = part->before;
+    for (auto it = all.from(handed_); handed_ + 1 < all.size() && weight < part_weight; ++it) {
         Entity e = *it;
         if (!r2000_ && form_made_first(e)) break;
         weight += e.kind == EntityKind::Polyline ? 1 + drawing.polyline(e).vertices.size() : 1;
-        handles_ += handles_of(drawing, r2000_, e, handed_);
+        handles_ += handles_of(drawing, r2000_, e, before ? &*before : nullptr, handed_);
+        before = e;
         ++handed_;
         note_style(drawing, e, styles_);
         if (e.kind == EntityKind::Text) e.extra = part->data.add_text_data(drawing.text(e));
@@ -97,9 +104,11 @@ void SaveAhead::take(const Drawing& drawing)
         part->entities.push_back(e);
     }
     part->end = handed_;
+    part->next = all[handed_];
     part->layers = layer_names_.size();
     part->styles = styles_.size();
-    const Layout layout = layout_of(part->layers, part->styles, r2000_);
+    part->linetypes = drawing.linetypes().size();
+    const Layout layout = layout_of(part->layers, part->styles, part->linetypes, r2000_);
     part->first_handle = layout.first_entity + first;
     part->next_handle = layout.first_entity + handles_;
     part->model_space_record = layout.model_space_record;
@@ -115,9 +124,10 @@ void SaveAhead::format(Part& part)
 {
     try {
         const EntityContext c{part.data, part.layer_names, r2000_, part.model_space_record};
-        EntityWriter out(c, *part.text, part.first_handle);
+        EntityWriter out(c, *part.text, part.first_handle, part.before ? &*part.before : nullptr);
         std::size_t index = part.begin;
         for (const Entity& e : part.entities) out.write(e, index++);
+        out.finish(&*part.next);
     } catch (...) {
         part.failed = true;
     }
@@ -167,8 +177,8 @@ std::optional<SaveAhead::Formatted> SaveAhead::formatted(const Drawing& drawing,
     };
     if (part.failed || !part.text || part.generation != drawing.generation() || part.begin != begin ||
         r2000 != r2000_ || part.first_handle != first || part.model_space_record != model_space_record ||
-        part.layers != drawing.layers().size() || part.end > drawing.entities().size() ||
-        (!r2000 && !same_lineweights()))
+        part.layers != drawing.layers().size() || part.linetypes != drawing.linetypes().size() ||
+        part.end > drawing.entities().size() || (!r2000 && !same_lineweights()))
         return std::nullopt;
     ++next_used_;
     ++used_;

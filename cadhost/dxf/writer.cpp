@@ -56,7 +56,11 @@ Handle entity_handle_count(const Context& c)
 {
     Handle n = 0;
     std::size_t i = 0;
-    for (const Entity& e : c.drawing.entities()) n += handles_of(c.drawing, c.r2000, e, i++, &c.forms);
+    std::optional<Entity> before;
+    for (const Entity& e : c.drawing.entities()) {
+        n += handles_of(c.drawing, c.r2000, e, before ? &*before : nullptr, i++, &c.forms);
+        before = e;
+    }
     return n;
 }
 
@@ -198,7 +202,8 @@ void write_ltypes(Context& c)
         types.emplace_back("BYLAYER", "");
     }
     types.emplace_back(continuous, "Solid line");
-    Handle table = begin_table(c, "LTYPE", static_cast<long>(types.size()));
+    const auto& defined = c.drawing.linetypes();
+    Handle table = begin_table(c, "LTYPE", static_cast<long>(types.size() + defined.size()));
     for (const auto& [name, description] : types) {
         begin_entry(c, "LTYPE", table, "AcDbLinetypeTableRecord");
         c.out.text(2, name);
@@ -207,6 +212,21 @@ void write_ltypes(Context& c)
         c.out.integer(72, 65);
         c.out.integer(73, 0);
         c.out.real(40, 0);
+    }
+    for (const host::LinetypeData& lt : defined) {
+        begin_entry(c, "LTYPE", table, "AcDbLinetypeTableRecord");
+        c.out.text(2, encode_name(lt.name));
+        c.out.integer(70, 0);
+        c.out.text(3, encode_text(lt.description));
+        c.out.integer(72, 65);
+        c.out.integer(73, static_cast<int>(lt.pattern.size()));
+        double length = 0;
+        for (double d : lt.pattern) length += std::fabs(d);
+        c.out.real(40, length);
+        for (double d : lt.pattern) {
+            c.out.real(49, d);
+            if (c.r2000) c.out.integer(74, 0);  // a plain dash: no shape or text in it
+        }
     }
     end_table(c);
 }
@@ -220,7 +240,11 @@ void write_layers(Context& c)
         c.out.text(2, c.layer_names[i]);
         c.out.integer(70, 0);
         c.out.integer(62, layers[i].colour);
-        c.out.text(6, continuous);
+        // R2000 (AC1015) has no true colour for layers (group 420 came with
+        // R2004): a true colour is written as its nearest colour index.
+        int linetype = layers[i].linetype;
+        if (linetype == Layer::continuous) c.out.text(6, continuous);
+        else c.out.text(6, encode_name(c.drawing.linetypes()[static_cast<std::size_t>(linetype)].name));
         if (c.r2000 && layers[i].lineweight != host::lineweight_default) c.out.integer(370, layers[i].lineweight);
     }
     end_table(c);
@@ -378,6 +402,8 @@ Parts split_into_parts(const Context& c, std::size_t begin, Handle first_handle,
     const std::size_t limit = std::clamp<std::size_t>((all.size() - begin) / (2 * threads), 1, part_weight);
     std::size_t weight = limit;
     Handle h = first_handle;
+    std::optional<Entity> before;
+    if (begin > 0) before = all[begin - 1];
     auto it = all.from(begin);
     for (std::size_t i = begin; i < all.size(); ++i, ++it) {
         const Entity e = *it;
@@ -389,7 +415,8 @@ Parts split_into_parts(const Context& c, std::size_t begin, Handle first_handle,
             weight = 0;
         }
         weight += w;
-        h += handles_of(c.drawing, c.r2000, e, i, &c.forms);
+        h += handles_of(c.drawing, c.r2000, e, before ? &*before : nullptr, i, &c.forms);
+        before = e;
     }
     parts.first.push_back(all.size());  // the end of the last part
     return parts;
@@ -424,10 +451,14 @@ bool write_entities_in_parts(const Context& c, const Parts& parts, unsigned thre
             Slot& slot = slots[i % window];
             try {
                 const EntityContext ec = entity_context(c);
-                EntityWriter entities(ec, *slot.out, parts.handle[i]);
-                auto it = c.drawing.entities().from(parts.first[i]);
-                for (std::size_t k = parts.first[i]; k < parts.first[i + 1]; ++k, ++it)
-                    entities.write(*it, k);
+                const auto& all = c.drawing.entities();
+                const std::size_t begin = parts.first[i], end = parts.first[i + 1];
+                const std::optional<Entity> before = begin > 0 ? std::optional(all[begin - 1]) : std::nullopt;
+                const std::optional<Entity> after = end < all.size() ? std::optional(all[end]) : std::nullopt;
+                EntityWriter entities(ec, *slot.out, parts.handle[i], before ? &*before : nullptr);
+                auto it = all.from(begin);
+                for (std::size_t k = begin; k < end; ++k, ++it) entities.write(*it, k);
+                entities.finish(after ? &*after : nullptr);
             } catch (...) {
                 slot.error = std::current_exception();
             }
@@ -487,9 +518,11 @@ void write_entities(const Context& c, std::size_t begin, Handle first)
         if (!parts.handle.empty() && write_entities_in_parts(c, parts, threads)) return;
     }
     const EntityContext ec = entity_context(c);
-    EntityWriter entities(ec, c.out, first);
+    const std::optional<Entity> before = begin > 0 ? std::optional(all[begin - 1]) : std::nullopt;
+    EntityWriter entities(ec, c.out, first, before ? &*before : nullptr);
     std::size_t k = begin;
     for (auto it = all.from(begin); it != all.end(); ++it) entities.write(*it, k++);
+    entities.finish(nullptr);
 }
 
 // The parts formatted ahead that still hold, then the rest.
@@ -520,7 +553,8 @@ void write(const Drawing& drawing, const std::string& path, Version version, hos
 
     // Tables, blocks and objects take the handles below the first entity's;
     // the seed is known before the header.
-    const Handle first_entity = layout_of(drawing.layers().size(), c.styles.size(), c.r2000).first_entity;
+    const Handle first_entity =
+        layout_of(drawing.layers().size(), c.styles.size(), drawing.linetypes().size(), c.r2000).first_entity;
     write_header(c, first_entity + entity_handle_count(c));
     std::pair<Handle, Handle> records{0, 0};
     write_tables(c, records);

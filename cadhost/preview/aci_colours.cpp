@@ -88,6 +88,22 @@ Rgb aci_colour(int index)
     return table[index >= 1 && index <= 255 ? index : white_index];
 }
 
+int nearest_aci(Rgb c)
+{
+    if (c.r == 0 && c.g == 0 && c.b == 0) return white_index;  // the host's foreground, black on paper
+    int best = 1;
+    long best_distance = -1;
+    for (int i = 1; i <= 255; ++i) {
+        long dr = table[i].r - c.r, dg = table[i].g - c.g, db = table[i].b - c.b;
+        long distance = dr * dr + dg * dg + db * db;
+        if (best_distance < 0 || distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
 double contrast(Rgb a, Rgb b)
 {
     double la = luminance(a), lb = luminance(b);

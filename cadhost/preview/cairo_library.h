@@ -14,8 +14,8 @@ namespace cadhost::preview {
 // clang-format off
 #define CADHOST_CAIRO_FUNCTIONS(X)                                                                           \
     X(arc_negative) X(close_path) X(create) X(destroy) X(fill) X(image_surface_create) X(line_to) X(move_to) \
-    X(new_sub_path) X(pdf_surface_create_for_stream) X(rectangle) X(restore) X(rotate) X(save)             \
-    X(select_font_face) X(set_fill_rule) X(set_font_size) X(set_line_cap) X(set_line_join) X(set_line_width)                \
+    X(new_sub_path) X(pdf_surface_create_for_stream) X(rectangle) X(restore) X(rotate) X(save) X(scale) X(transform)             \
+    X(select_font_face) X(set_dash) X(set_fill_rule) X(set_font_size) X(set_line_cap) X(set_line_join) X(set_line_width)                \
     X(set_source_rgb) X(show_text) X(status) X(status_to_string) X(stroke) X(surface_destroy)              \
     X(surface_finish) X(surface_status) X(surface_write_to_png_stream) X(svg_surface_create_for_stream)    \
     X(text_extents) X(translate)

@@ -48,6 +48,40 @@ struct View {
     double length(double d) const { return static_cast<double>(d * scale); }
 };
 
+// A linetype's pattern as cairo's dash array (on and off lengths in device
+// units, on first) and its offset: runs of one sign join, and a pattern that
+// opens with a gap starts at its first dash.
+struct Dashes {
+    std::vector<double> lengths;
+    double offset = 0;
+};
+
+Dashes dashes_of(const host::LinetypeData& lt, const View& v)
+{
+    std::vector<double> signed_runs;  // on positive (a dot 0), off negative
+    for (double d : lt.pattern) {
+        bool on = d >= 0;
+        if (!signed_runs.empty() && (signed_runs.back() >= 0) == on)
+            signed_runs.back() += d;
+        else
+            signed_runs.push_back(d);
+    }
+    if (signed_runs.size() > 1 && (signed_runs.front() >= 0) == (signed_runs.back() >= 0)) {
+        signed_runs.front() += signed_runs.back();
+        signed_runs.pop_back();
+    }
+    Dashes out;
+    if (signed_runs.size() < 2) return out;  // all dash or all gap: drawn solid
+    if (signed_runs.front() < 0) std::rotate(signed_runs.begin(), signed_runs.begin() + 1, signed_runs.end());
+    for (double d : signed_runs) out.lengths.push_back(v.length(std::fabs(d)));
+    if (lt.pattern.front() < 0) {
+        double total = 0;
+        for (double d : out.lengths) total += d;
+        out.offset = total - out.lengths.back();
+    }
+    return out;
+}
+
 struct Page {
     double width = 0, height = 0;
     View view;
@@ -128,23 +162,39 @@ public:
     }
 
 private:
-    // Strokes the collected path when the colour or the line's width changes
-    // (or at the end), so that runs of lines of one pen are drawn in one go.
+    // Strokes the collected path when the colour, linetype or the line's
+    // width changes (or at the end), so that runs of lines of one pen are
+    // drawn in one go. A true colour is drawn as it is, a colour index as the
+    // host shows it on a white page.
     void use_pen(const Entity& e)
     {
+        const Layer& layer = d_.layers()[e.layer];
         // In monochrome every layer is drawn as colour 7: black on white, white on black.
-        int index = style_.monochrome ? white_index : d_.layers()[e.layer].colour;
+        int index = style_.monochrome ? white_index : layer.colour;
+        int true_colour = style_.monochrome ? Layer::no_true_colour : layer.true_colour;
         int weight = d_.effective_lineweight(e);
-        if (index == colour_ && weight == weight_) return;
+        if (index == colour_ && weight == weight_ && true_colour == true_colour_ && layer.linetype == linetype_)
+            return;
         stroke();
         if (weight != weight_) {
             line_width_ = std::max(hairline, v_.length(std::max(weight, 0) / lineweights_per_mm));
             cairo().set_line_width(cr_, line_width_);
         }
         weight_ = weight;
-        if (index == colour_) return;
+        if (layer.linetype != linetype_) {
+            linetype_ = layer.linetype;
+            Dashes dashes;
+            if (linetype_ != Layer::continuous)
+                dashes = dashes_of(d_.linetypes()[static_cast<std::size_t>(linetype_)], v_);
+            cairo().set_dash(cr_, dashes.lengths.data(), static_cast<int>(dashes.lengths.size()), dashes.offset);
+        }
+        if (index == colour_ && true_colour == true_colour_) return;
         colour_ = index;
+        true_colour_ = true_colour;
         Rgb c = drawn_colour(index, style_.black);
+        if (true_colour_ != Layer::no_true_colour)
+            c = {static_cast<std::uint8_t>(true_colour_ >> 16), static_cast<std::uint8_t>(true_colour_ >> 8 & 255),
+                 static_cast<std::uint8_t>(true_colour_ & 255)};
         cairo().set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
     }
 
@@ -252,6 +302,12 @@ private:
         double dy = t.valign == 2 ? cap / 2 : t.valign == 3 ? cap : t.valign == 1 ? -size * 0.2 : 0;
         cairo().translate(cr_, x, y);
         cairo().rotate(cr_, -radians_from_degrees(e.rotation()));
+        if (t.width != 1 || t.oblique != 0) {
+            // slanted to the right by the oblique angle (y grows downwards here), then widened
+            cairo_matrix_t shear{1, 0, -std::tan(radians_from_degrees(t.oblique)), 1, 0, 0};
+            cairo().transform(cr_, &shear);
+            cairo().scale(cr_, t.width, 1);
+        }
         cairo().move_to(cr_, dx, dy);
         cairo().show_text(cr_, s.c_str());
         cairo().restore(cr_);
@@ -337,6 +393,8 @@ private:
     const View& v_;
     const Style& style_;
     int colour_ = -1;
+    int true_colour_ = Layer::no_true_colour;
+    int linetype_ = Layer::continuous;
     int weight_ = host::lineweight_default;
     double line_width_ = hairline;  // device units
     bool pending_ = false;

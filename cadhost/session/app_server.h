@@ -76,6 +76,7 @@ private:
     void call_tblsearch(Application&, channel::Reader&);
     void call_getvar(Application&, channel::Reader&);
     void call_setvar(Application&, channel::Reader&);
+    void call_putsym(Application&, channel::Reader&);
     void call_findfile(Application&, channel::Reader&);
     void call_getfiled(Application&, channel::Reader&);
     void call_getstring(Application&, channel::Reader&);

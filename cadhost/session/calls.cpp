@@ -50,6 +50,7 @@ void AppServer::serve(Application& app, std::uint32_t op, channel::Reader& in)
         {channel::op_tblsearch, &AppServer::call_tblsearch},
         {channel::op_getvar, &AppServer::call_getvar},
         {channel::op_setvar, &AppServer::call_setvar},
+        {channel::op_putsym, &AppServer::call_putsym},
         {channel::op_findfile, &AppServer::call_findfile},
         {channel::op_getfiled, &AppServer::call_getfiled},
         {channel::op_getstring, &AppServer::call_getstring},
@@ -142,6 +143,13 @@ void AppServer::call_setvar(Application& app, channel::Reader& in)
     Value v;
     if (!read_value(in, v)) return;
     app.answer().i32(sysvars_.set(name, v) ? RTNORM : RTERROR);
+}
+
+void AppServer::call_putsym(Application& app, channel::Reader& in)
+{
+    std::string name(in.bytes());
+    if (!read_values(in, values_)) return;
+    app.answer().i32(drawing_.set_symbol(name, values_) ? RTNORM : RTERROR);
 }
 
 void AppServer::call_findfile(Application& app, channel::Reader& in)

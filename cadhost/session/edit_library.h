@@ -6,10 +6,13 @@
 
 namespace cadhost {
 
-// Every libedit function the console calls.
+// Every libedit function the console calls (kept from the formatter, which
+// cannot lay out a list of macro calls).
+// clang-format off
 #define CADHOST_EDIT_FUNCTIONS(X) \
     X(el_init) X(el_end) X(el_set) X(el_wset) X(el_get) X(el_wgets) X(el_wline) X(el_winsertstr) X(el_deletestr) \
     X(history_winit) X(history_wend) X(history_w)
+// clang-format on
 
 struct EditLibrary {
 #define CADHOST_EDIT_POINTER(name) decltype(&::name) name;

@@ -109,6 +109,12 @@ resbuf* ads_tblsearch(const char* tblname, const char* sym, int)
     return head;
 }
 
+int ads_putsym(const char* sname, resbuf* value)
+{
+    if (!fuzz::to_values(value, fuzz::values)) return RTERROR;
+    return fuzz::drawing.set_symbol(sname ? sname : "", fuzz::values) ? RTNORM : RTERROR;
+}
+
 ads_real ads_distance(const ads_point a, const ads_point b) { return host::point_distance(a, b); }
 int ads_retvoid(void) { return RTNORM; }
 int ads_alert(const char*) { return RTNORM; }

@@ -138,6 +138,19 @@ extern "C" int ads_setvar(const char* sym, const struct resbuf* val)
     return client::call_result(out);
 }
 
+extern "C" int ads_putsym(const char* sname, struct resbuf* value)
+{
+    channel::Writer out = client::begin_call(channel::op_putsym);
+    out.bytes(sname ? sname : "");
+    channel::Writer count_at = out;  // the count is patched in below
+    out.u32(0);
+    std::uint32_t count = 0;
+    for (const struct resbuf* rb = value; rb; rb = rb->rbnext, ++count)
+        if (!client::write_value(out, *rb)) return RTERROR;
+    count_at.u32(count);
+    return client::call_result(out);
+}
+
 extern "C" int ads_findfile(const char* fname, char* result)
 {
     channel::Writer out = client::begin_call(channel::op_findfile);

@@ -106,6 +106,12 @@ ads_real ads_distance(const ads_point pt1, const ads_point pt2);
 int ads_getvar(const char *sym, struct resbuf *result);
 int ads_setvar(const char *sym, const struct resbuf *val);
 
+/* Application variables: sets the host's variable sname (case-insensitive)
+   to the list value of strings (RTSTR), integers (RTSHORT, RTLONG) and
+   reals (RTREAL); NULL, the empty list, removes it. The host keeps them
+   with the drawing, lists them in its dump and saves none of them. */
+int ads_putsym(const char *sname, struct resbuf *value);
+
 /* Files. ads_findfile writes at most ADS_MAX_PATH - 1 characters; the path
    ads_getfiled returns in result is the caller's to free(). */
 #define ADS_MAX_PATH 512

@@ -1,6 +1,7 @@
 #include "entity_rule.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -20,6 +21,8 @@ constexpr char not_finite_suffix[] = " is not a finite number";
 constexpr char bad_radius[] = "radius must be above 0";
 constexpr char bad_height[] = "text height must be above 0";
 constexpr char bad_justification[] = "text justification out of range (72: 0-5, 73: 0-3)";
+constexpr char bad_width_factor[] = "text width factor (41) must be above 0";
+constexpr char bad_oblique[] = "text oblique angle (51) must lie within 85 degrees of upright (in radians)";
 constexpr char bad_layer[] = "invalid layer name: ";
 constexpr char bad_lineweight[] = "lineweight (370) must be a standard one or -1, -2, -3, got ";
 constexpr char bad_flags_suffix[] = " flags not taken: ";
@@ -55,7 +58,18 @@ constexpr char too_few_control[] = "a spline needs more control points than its 
 constexpr char knots_decrease[] = "knots must not decrease";
 constexpr char empty_domain[] = "the knots leave the spline no length";
 
+constexpr char bad_linetype_name[] = "invalid linetype name: ";
+constexpr char bad_dash_count[] = "a linetype needs 1 to 12 dashes (49), as its count (73) says";
+constexpr char bad_alignment[] = "linetype alignment (72) must be 65";
+constexpr char bad_pattern_length[] = "pattern length (40) must be above 0 and the sum of the dash lengths";
+constexpr char complex_linetype[] = "complex linetypes are not taken (74 must be 0)";
+
 constexpr std::size_t max_layer_name = 255;
+constexpr double max_oblique = 85 * std::numbers::pi / 180;  // as far as hosts slant text
+constexpr int max_dashes = 12;       // as many as a DXF linetype holds
+constexpr int linetype_alignment = 'A';
+constexpr double pattern_tolerance = 1e-9;  // relative, for the sum of the dashes
+constexpr const char* reserved_linetypes[] = {"CONTINUOUS", "BYLAYER", "BYBLOCK"};
 constexpr char refused_name_chars[] = "<>/\\\":;?*|,=`";
 
 constexpr int lwpolyline_flags = 1 | 128;    // closed, linetype through the vertices
@@ -105,11 +119,12 @@ const Value** slot(EntityGroups& g, int code)
     switch (code) {
     case 8: return &g.layer;
     case 10: return &g.p10;
-    case 11: return t == EntityType::line ? &g.p11 : nullptr;
+    case 11: return t == EntityType::line || t == EntityType::text ? &g.p11 : nullptr;
+    case 41: return t == EntityType::text ? &g.g41 : nullptr;
     case 40: return t != EntityType::line ? &g.g40 : nullptr;
     case 1: return t == EntityType::text ? &g.g1 : nullptr;
     case 50: return t == EntityType::text || t == EntityType::arc ? &g.g50 : nullptr;
-    case 51: return t == EntityType::arc ? &g.g51 : nullptr;
+    case 51: return t == EntityType::arc || t == EntityType::text ? &g.g51 : nullptr;
     case 7: return t == EntityType::text ? &g.g7 : nullptr;
     case 72: return t == EntityType::text ? &g.g72 : nullptr;
     case 73: return t == EntityType::text ? &g.g73 : nullptr;
@@ -123,7 +138,7 @@ const Value** slot(EntityGroups& g, int code)
 void reset(EntityGroups& g)
 {
     g.type = EntityType::line;
-    g.layer = g.p10 = g.p11 = g.g40 = g.g1 = g.g50 = g.g51 = g.g7 = g.g72 = g.g73 = g.g370 = nullptr;
+    g.layer = g.p10 = g.p11 = g.g40 = g.g1 = g.g50 = g.g51 = g.g7 = g.g72 = g.g73 = g.g370 = g.g41 = nullptr;
 }
 
 // The groups common to every entity (layer, lineweight), checked at the end.
@@ -157,6 +172,8 @@ bool check_single(const std::vector<Value>& list, EntityGroups& g, const std::st
     if ((g.g72 && (g.g72->integer < 0 || g.g72->integer > 5)) ||
         (g.g73 && (g.g73->integer < 0 || g.g73->integer > 3)))
         return refused(why, bad_justification);
+    if (t == EntityType::text && g.g41 && !(g.g41->real > 0)) return refused(why, bad_width_factor);
+    if (t == EntityType::text && g.g51 && !(std::fabs(g.g51->real) <= max_oblique)) return refused(why, bad_oblique);
     return common_groups_valid(g, why);
 }
 
@@ -464,6 +481,50 @@ bool check_spline(const std::vector<Value>& list, EntityGroups& g, const std::st
     return common_groups_valid(g, why);
 }
 
+// An LTYPE record: 2 name, 3 description, 70 flags, 72 65, 73 count, 40
+// pattern length, then per dash 49 its length (and 74 0).
+bool check_ltype(const std::vector<Value>& list, EntityGroups& g, const std::string& type, std::string* why)
+{
+    Cursor in(list, type, why);
+    LinetypeData& lt = g.linetype;
+    lt.pattern.clear();
+    lt.description.clear();
+    const Value *name = nullptr, *count = nullptr, *length = nullptr;
+    while (!in.at_end()) {
+        const Value& v = in.take();
+        if (!finite_value(v)) return in.fail(group_text(v.type) + not_finite_suffix);
+        switch (v.type) {
+        case 2: name = &v; break;
+        case 3: lt.description = v.text; break;
+        case 70:
+            if (v.integer != 0) return in.fail(group_text(70) + bad_flags_suffix + std::to_string(v.integer));
+            break;
+        case 72:
+            if (v.integer != linetype_alignment) return in.fail(bad_alignment);
+            break;
+        case 73: count = &v; break;
+        case 40: length = &v; break;
+        case 49: lt.pattern.push_back(v.real); break;
+        case 74:
+            if (v.integer != 0) return in.fail(complex_linetype);
+            break;
+        default: return in.not_taken_here(v);
+        }
+    }
+    if (!name) return in.fail(group_text(2) + missing_suffix);
+    if (!valid_linetype_name(name->text)) return in.fail(bad_linetype_name + name->text);
+    if (!count) return in.fail(group_text(73) + missing_suffix);
+    if (!length) return in.fail(group_text(40) + missing_suffix);
+    if (count->integer < 1 || count->integer > max_dashes || static_cast<std::size_t>(count->integer) != lt.pattern.size())
+        return in.fail(bad_dash_count);
+    double sum = 0;
+    for (double d : lt.pattern) sum += std::fabs(d);
+    if (!(length->real > 0) || std::fabs(sum - length->real) > pattern_tolerance * length->real)
+        return in.fail(bad_pattern_length);
+    lt.name = name->text;
+    return true;
+}
+
 }  // namespace
 
 bool check_entity(const std::vector<Value>& list, EntityGroups& g, std::string* why)
@@ -478,12 +539,14 @@ bool check_entity(const std::vector<Value>& list, EntityGroups& g, std::string* 
     else if (type == "LWPOLYLINE") g.type = EntityType::lwpolyline;
     else if (type == "HATCH") g.type = EntityType::hatch;
     else if (type == "SPLINE") g.type = EntityType::spline;
+    else if (type == "LTYPE") g.type = EntityType::ltype;
     else return refused(why, unknown_type + type);
 
     switch (g.type) {
     case EntityType::lwpolyline: return check_lwpolyline(list, g, type, why);
     case EntityType::hatch: return check_hatch(list, g, type, why);
     case EntityType::spline: return check_spline(list, g, type, why);
+    case EntityType::ltype: return check_ltype(list, g, type, why);
     default: return check_single(list, g, type, why);
     }
 }
@@ -493,6 +556,17 @@ bool valid_layer_name(const std::string& name)
     if (name.empty() || name.size() > max_layer_name) return false;
     for (char c : name)
         if (static_cast<unsigned char>(c) < 32 || std::strchr(refused_name_chars, c)) return false;
+    return true;
+}
+
+bool valid_linetype_name(const std::string& name)
+{
+    if (!valid_layer_name(name)) return false;
+    for (const char* reserved : reserved_linetypes)
+        if (name.size() == std::strlen(reserved) &&
+            std::equal(name.begin(), name.end(), reserved,
+                       [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }))
+            return false;
     return true;
 }
 

@@ -69,8 +69,8 @@ TEST(LabelRun, PenAfterTheLastCharacterCell)
         load_interpreter();
         importer_settings.true_drawing = c.true_drawing;
         std::vector<std::string> made = run_plot(c.plot);
-        ASSERT_EQ(made.size(), 2u) << c.plot;
-        EXPECT_EQ(made[1], c.line) << c.plot;
+        ASSERT_GE(made.size(), 2u) << c.plot;  // the label's lines, then the line
+        EXPECT_EQ(made.back(), c.line) << c.plot;
     }
     load_interpreter();
 }

@@ -80,7 +80,8 @@ TEST(PlotStream, AcceptedInstructionsWithoutEffect)
 {
     EXPECT_EQ(interpret("PC1,255,0,0;PW0.35;DR0,1;SL0.5;ci5;aa0,0,90;wg5;rr1,1;lt2;"),
               (Calls{"printf Nicht umgesetzt: PC 1, PW 1, DR 1, SL 1\n",
-                     "printf Plottertreue Darstellung setzt um: PW\n", "retvoid"}));
+                     "printf Plottertreue Darstellung setzt um: PC, PW, DR, SL\n",
+                     R"(putsym TARVOK-NICHT-UMGESETZT "PC" long:1 "PW" long:1 "DR" long:1 "SL" long:1)", "retvoid"}));
 }
 
 TEST(PlotStream, PlotSizeIsResetForEveryRun)

@@ -335,6 +335,32 @@ TEST(MirrorTexts, AlignmentsArriveAsTheirDxfNumbers)
                                        std::to_string(alignments[i][1]) + " standard [a]");
 }
 
+// A layer's linetype arrives as LibreCAD's nearest line type, its true
+// colour as it is.
+TEST(MirrorLayers, LinetypesAsTheNearestLineTypesAndTrueColours)
+{
+    const struct {
+        std::vector<double> pattern;
+        DPI::LineType type;
+    } cases[] = {
+        {{0, -1}, DPI::DotLine},          {{2, -2}, DPI::DashLine},         {{5, -1, 1, -1}, DPI::CenterLine},
+        {{8, -1, 0, -1}, DPI::DashDotLine}, {{7, -1, 0, -1, 0, -1}, DPI::DivideLine},
+        {{5, -1, 0, -1, 1, -1, 0, -1}, DPI::BorderLine},
+    };
+    for (const auto& c : cases) {
+        cadhost::Drawing drawing;
+        FakeDocument doc;
+        tarvok_librecad::Mirror mirror(drawing, doc, "");
+        drawing.set_listener(&mirror);
+        drawing.define_linetype({"HP", "", c.pattern});
+        auto layer = drawing.make_layer("LT_2");
+        drawing.set_true_colour(layer, 0x102030, 250);
+        drawing.set_linetype(layer, 0);
+        mirror.finish();
+        EXPECT_EQ(doc.layers.at("LT_2"), (FakePen{0x102030, DPI::WidthDefault, c.type})) << c.type;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Plots, PluginImport, ::testing::ValuesIn(plot_cases),
                          [](const auto& plot) { return std::string(plot.param.name); });
 

@@ -261,6 +261,19 @@ int ads_setvar(const char* sym, const resbuf* val)
     return RTNORM;
 }
 
+int ads_putsym(const char* sname, resbuf* value)
+{
+    std::string line = std::string("putsym ") + sname;
+    for (const resbuf* rb = value; rb; rb = rb->rbnext) {
+        if (rb->restype == RTSTR)
+            line += std::string(" \"") + rb->resval.rstring + "\"";
+        else if (rb->restype == RTLONG)
+            line += " long:" + std::to_string(rb->resval.rlong);
+    }
+    record(line);
+    return RTNORM;
+}
+
 int ads_findfile(const char* fname, char* result)
 {
     record(std::string("findfile ") + fname);

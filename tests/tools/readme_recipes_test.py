@@ -99,7 +99,7 @@ class Recipes(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.root)), ["README.md", "build", "examples", "tools"])
 
     def test_plt2dxf_recipe_imports_a_folder_tree(self):
-        [recipe] = [b for b in recipes("build/bin/plt2dxf") if "mktemp" in b[0]]  # not the synopsis
+        [recipe] = [b for b in recipes("build/bin/plt2dxf") if "plots/old" in b[0]]
         before = snapshot(SOURCE, skip_builds=True)
         d, shown = self.run_recipe(recipe, "")
         self.assertIn("example.plt -> ", shown)
@@ -113,6 +113,12 @@ class Recipes(unittest.TestCase):
         self.assertLessEqual(int.from_bytes(head[16:20], "big"), 800)
         self.assertLessEqual(int.from_bytes(head[20:24], "big"), 600)
         self.assertEqual(before, snapshot(SOURCE, skip_builds=True), "a recipe wrote into the source tree")
+
+    def test_plt2dxf_recipe_makes_classic_and_plotter_true_previews(self):
+        [recipe] = [b for b in recipes("build/bin/plt2dxf") if "true.png" in "\n".join(b)]
+        d, shown = self.run_recipe(recipe, "")
+        for name in ("example.dxf", "classic.png", "true.dxf", "true.png"):
+            self.assertGreater(os.path.getsize(os.path.join(d, name)), 0, name)
 
 
 if __name__ == "__main__":

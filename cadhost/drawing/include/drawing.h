@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ namespace cadhost {
 
 using host::HatchData;
 using host::HatchPath;
+using host::LinetypeData;
 using host::PatternLine;
 using host::Point;
 using host::PolylineData;
@@ -26,7 +28,12 @@ struct Layer {
     std::string name;  // as first given; matched case-insensitively
     int colour = 7;    // 1..255
     int lineweight = host::lineweight_default;  // hundredths of a millimetre
+    int linetype = continuous;  // index into Drawing::linetypes, or continuous
+    int true_colour = no_true_colour;  // 0xRRGGBB, beside the colour index
     bool operator==(const Layer&) const = default;
+
+    static constexpr int continuous = -1;
+    static constexpr int no_true_colour = -1;
 };
 
 enum class EntityKind : std::uint8_t { Line, Circle, Arc, Text, Polyline, Hatch, Spline };
@@ -36,6 +43,8 @@ struct TextData {
     std::string style; // group 7, empty for the default
     int halign = 0;    // group 72
     int valign = 0;    // group 73
+    double width = 1;  // group 41, the width factor
+    double oblique = 0;  // group 51, degrees from the vertical, clockwise
 };
 
 // One stored entity, kept small because plots hold millions of lines.
@@ -157,9 +166,21 @@ public:
     void set_colour(std::uint32_t layer, int colour);
     // Gives an existing layer a lineweight (a standard one or default).
     void set_lineweight(std::uint32_t layer, int lineweight);
+    // Gives an existing layer a linetype (an index of linetypes(), or
+    // Layer::continuous).
+    void set_linetype(std::uint32_t layer, int linetype);
+    // Gives an existing layer a true colour (0xRRGGBB) and its colour index.
+    void set_true_colour(std::uint32_t layer, int rgb, int colour);
     // The layer that new entities go to.
     std::uint32_t current_layer() const { return current_; }
     void set_current_layer(std::uint32_t layer) { current_ = layer; }
+
+    // The linetypes defined besides CONTINUOUS, in the order first defined.
+    const std::vector<LinetypeData>& linetypes() const { return linetypes_; }
+    // The index of the named linetype (case-insensitive), if defined.
+    std::optional<int> find_linetype(const std::string& name) const;
+    // Defines a linetype; a name already defined gets the new pattern.
+    void define_linetype(LinetypeData linetype);
 
     // Entities are stored on the current layer unless a layer is given.
     void add_line(Point a, Point b);
@@ -192,7 +213,16 @@ public:
     void set_limmin(Point p);
     void set_limmax(Point p);
 
-    // Back to a new drawing: layer "0" only, no entities, default limits.
+    // The applications' variables (ads_putsym), by name in upper case:
+    // listed by the dump, never saved.
+    const std::map<std::string, std::vector<host::Value>>& symbols() const { return symbols_; }
+    // Sets a variable to a list of strings, integers and finite reals, or
+    // removes it with an empty list; false, and nothing changed, for a name
+    // that no symbol may have or a value of another kind.
+    bool set_symbol(const std::string& name, const std::vector<host::Value>& values);
+
+    // Back to a new drawing: layer "0" only, no entities, default limits,
+    // no variables.
     void clear();
     // Changes at every clear() and undo(), and differs between drawings made apart: what
     // was made of the entities of another generation does not hold for these.
@@ -227,6 +257,7 @@ private:
     std::vector<Layer> layers_;
     std::unordered_map<std::string, std::uint32_t> layer_index_;  // by folded name
     std::uint32_t current_ = 0;
+    std::vector<LinetypeData> linetypes_;
     EntityStore entities_;
     std::vector<TextData> texts_;
     std::vector<PolylineData> polylines_;
@@ -234,6 +265,7 @@ private:
     std::vector<SplineData> splines_;
     Point limmin_{0, 0, 0};
     Point limmax_{420, 297, 0};
+    std::map<std::string, std::vector<host::Value>> symbols_;
     DrawingListener* listener_ = nullptr;
     std::vector<UndoStep> undo_steps_;  // oldest first
     std::uint64_t generation_ = 0;

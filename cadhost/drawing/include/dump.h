@@ -6,6 +6,9 @@
 //     (a layer's "lineweight":n follows its colour where it has one)
 //   "current_layer":"0",
 //   "limits":{"min":[x,y],"max":[x,y]},
+//   "symbols":[{"name":"NAME","value":["text",12,0.500000,...]},...],
+//     (only where an application set variables with ads_putsym: by name,
+//     each value as its list of strings, integers and reals)
 //   "entities":[
 //   {"type":"LINE","layer":L,"start":[x,y,z],"end":[x,y,z]},
 //   {"type":"CIRCLE","layer":L,"centre":[x,y,z],"radius":r},

@@ -42,8 +42,8 @@ public:
     };
     // The part that begins at entity `begin` with handle `first`, formatted
     // for this very drawing and these table handles; nullopt when there is
-    // none or it no longer holds (a layer or text style made since moves
-    // every handle; a drawing started afresh). Waits for the parts still in
+    // none or it no longer holds (a layer, text style or linetype made since
+    // moves every handle; a drawing started afresh). Waits for the parts still in
     // work, then hands on no more.
     std::optional<Formatted> formatted(const Drawing& drawing, bool r2000, std::size_t begin,
                                        std::uint64_t first, std::uint64_t model_space_record);

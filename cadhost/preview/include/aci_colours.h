@@ -17,6 +17,11 @@ constexpr int white_index = 7;
 // drawings on a white page show it black (see drawn_colour).
 Rgb aci_colour(int index);
 
+// The colour index nearest to a true colour: the least squared distance
+// of red, green and blue (ties to the lower index); black gives 7, which
+// hosts show black on a white page.
+int nearest_aci(Rgb c);
+
 // The least contrast a drawn colour has against the page: WCAG 2's ratio
 // (L1 + 0.05) / (L2 + 0.05) of the relative luminances, as for large text
 // and graphics.

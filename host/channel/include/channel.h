@@ -56,6 +56,7 @@ enum Op : std::uint32_t {
     op_tblsearch,
     op_getvar,
     op_setvar,
+    op_putsym,
     op_findfile,
     op_getfiled,
     op_getstring,

@@ -59,6 +59,14 @@ struct SplineData {
     std::vector<Point> control;
 };
 
+// A linetype of the LTYPE table: its dashes in drawing units, a dash
+// positive, a gap negative, a dot 0, repeated along a line.
+struct LinetypeData {
+    std::string name;
+    std::string description;
+    std::vector<double> pattern;
+};
+
 // Lineweights in hundredths of a millimetre, and the three that are not widths.
 inline constexpr int lineweight_by_layer = -1;
 inline constexpr int lineweight_by_block = -2;

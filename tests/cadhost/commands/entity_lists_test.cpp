@@ -50,6 +50,51 @@ TEST(EntityLists, ValidListsAreStored)
     EXPECT_EQ(t.valign, 2);
 }
 
+// A justified text stands at its alignment point (11), the first point
+// where 11 is missing; 41 and 51 (radians) give its width and slant.
+TEST(EntityLists, TextAlignmentWidthAndObliqueAngle)
+{
+    const struct {
+        const char* what;
+        List list;
+        std::string dumped;  // the entity's fields after the text
+    } cases[] = {
+        {"right, middle at 11",
+         {Type("TEXT"), GroupPt(10, 1, 1), GroupPt(11, 5, 6), Group(40, 2), GroupText(1, "x"), GroupInt(72, 2),
+          GroupInt(73, 2)},
+         "\"at\":[5.000000,6.000000,0.000000]"},
+        {"justified without 11", {Type("TEXT"), GroupPt(10, 1, 1), Group(40, 2), GroupText(1, "x"), GroupInt(73, 3)},
+         "\"at\":[1.000000,1.000000,0.000000]"},
+        {"left: 11 does not move it",
+         {Type("TEXT"), GroupPt(10, 1, 1), GroupPt(11, 5, 6), Group(40, 2), GroupText(1, "x")},
+         "\"at\":[1.000000,1.000000,0.000000]"},
+        {"width and slant",
+         {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 2), GroupText(1, "x"), Group(41, 0.8), Group(51, 0.25)},
+         "\"width\":0.800000,\"oblique\":0.250000"},
+    };
+    for (const auto& c : cases) {
+        Drawing d;
+        cadhost::Outcome o = make_entity(d, c.list);
+        ASSERT_TRUE(o.ok) << c.what << ": " << o.message;
+        EXPECT_NE(dump_of(d).find(c.dumped), std::string::npos) << c.what << "\n" << dump_of(d);
+    }
+    const struct {
+        const char* what;
+        List list;
+        std::string message;
+    } refused[] = {
+        {"width 0", {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 2), GroupText(1, "x"), Group(41, 0)}, "width factor"},
+        {"slant past 85 degrees", {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 2), GroupText(1, "x"), Group(51, -1.5)},
+         "oblique"},
+    };
+    for (const auto& c : refused) {
+        Drawing d;
+        cadhost::Outcome o = make_entity(d, c.list);
+        EXPECT_FALSE(o.ok) << c.what;
+        EXPECT_NE(o.message.find(c.message), std::string::npos) << c.what << ": " << o.message;
+    }
+}
+
 TEST(EntityLists, InvalidListsAreRefusedAndNothingStored)
 {
     const double inf = std::numeric_limits<double>::infinity();

@@ -1,4 +1,9 @@
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "ads.h"
 
 #include "values.h"
 
@@ -57,6 +62,38 @@ TEST(Dump, EveryKindWithFixedNumbersAndEscapedText)
               "{\"type\":\"LWPOLYLINE\",\"layer\":\"Stift \xC3\xBC\",\"closed\":true,\"vertices\":"
               "[[2.500000,5.000000,5.000000,5.000000,1.000000],[7.500000,5.000000,5.000000,5.000000,1.000000]]}\n"
               "]}\n");
+}
+
+// Applications' variables: listed by name in upper case with their values,
+// removed by an empty list; a malformed call changes nothing.
+TEST(Dump, ApplicationVariables)
+{
+    Drawing d;
+    Value count = Short(45);
+    count.type = RTLONG;
+    ASSERT_TRUE(d.set_symbol("tarvok-x", {S("EA"), count, S("F\xFC"), Real(0.5)}));
+    ASSERT_TRUE(d.set_symbol("A", {S("gone")}));
+    ASSERT_TRUE(d.set_symbol("a", {}));
+    const struct {
+        const char* name;
+        std::vector<Value> values;
+    } refused[] = {
+        {"", {S("x")}},
+        {"TWO WORDS", {S("x")}},
+        {"(x)", {S("x")}},
+        {"TARVOK-X", {Pt(1, 2)}},
+        {"TARVOK-X", {Real(std::numeric_limits<double>::infinity())}},
+    };
+    for (const auto& r : refused) EXPECT_FALSE(d.set_symbol(r.name, r.values)) << r.name;
+    EXPECT_EQ(dump_of(d),
+              "{\"layers\":[{\"name\":\"0\",\"colour\":7}],\n"
+              "\"current_layer\":\"0\",\n"
+              "\"limits\":{\"min\":[0.000000,0.000000],\"max\":[420.000000,297.000000]},\n"
+              "\"symbols\":[{\"name\":\"TARVOK-X\",\"value\":[\"EA\",45,\"F\xC3\xBC\",0.500000]}],\n"
+              "\"entities\":[\n"
+              "]}\n");
+    d.clear();
+    EXPECT_TRUE(d.symbols().empty());
 }
 
 }  // namespace

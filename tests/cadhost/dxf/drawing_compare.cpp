@@ -37,6 +37,7 @@ std::string entity_difference(const Drawing& a, const Entity& e, const Drawing& 
         if (s.text != t.text) return "text bytes \"" + s.text + "\" vs \"" + t.text + "\"";
         if (s.style != t.style || s.halign != t.halign || s.valign != t.valign)
             return "text style or justification";
+        if (s.width != t.width || s.oblique != t.oblique) return "text width factor or oblique angle";
         break;
     }
     case EntityKind::Polyline: {
@@ -91,8 +92,13 @@ std::string drawing_difference(const Drawing& a, const Drawing& b)
     if (a.layers().size() != b.layers().size()) return "layer count";
     for (std::size_t i = 0; i < a.layers().size(); ++i)
         if (a.layers()[i].name != b.layers()[i].name || a.layers()[i].colour != b.layers()[i].colour ||
-            a.layers()[i].lineweight != b.layers()[i].lineweight)
+            a.layers()[i].lineweight != b.layers()[i].lineweight || a.layers()[i].linetype != b.layers()[i].linetype)
             return "layer " + a.layers()[i].name;
+    if (a.linetypes().size() != b.linetypes().size()) return "linetype count";
+    for (std::size_t i = 0; i < a.linetypes().size(); ++i)
+        if (a.linetypes()[i].name != b.linetypes()[i].name || a.linetypes()[i].pattern != b.linetypes()[i].pattern ||
+            a.linetypes()[i].description != b.linetypes()[i].description)
+            return "linetype " + a.linetypes()[i].name;
     if (a.current_layer() != b.current_layer()) return "current layer";
     if (!same_point(a.limmin(), b.limmin()) || !same_point(a.limmax(), b.limmax())) return "limits";
     if (a.entities().size() != b.entities().size()) return "entity count";

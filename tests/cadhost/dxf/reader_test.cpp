@@ -54,6 +54,11 @@ TEST(DxfRoundTrip, WriteThenReadGivesTheSameDrawing)
         Drawing d = cadhost::testing::sample_drawing();
         d.add_line({1.0 / 3, -2e-300, 1e300}, {0.1, 0.2, -0.0});  // exact numbers
         d.add_text({0, 0, 0}, 1, 30, {"", "", 0, 0});              // empty text; 30 is inexact in radians
+        d.add_text({5, 6, 0}, 2, 15, {"centred", "", 1, 2, 0.75, -12.5});  // justified, narrowed, slanted left
+        d.define_linetype({"HP_LT4_10MM", "f\xFCnf", {8, -1, 0, -1}});
+        d.define_linetype({"gaps first", "", {-0.25, 1.0 / 3}});
+        d.set_linetype(*d.find_layer("PEN2"), 1);
+        d.set_linetype(*d.find_layer("Beschriftung"), 0);
         Drawing back;
         dxf::ReadReport report =
             round_trip(d, version == dxf::Version::R12 ? "round_r12.dxf" : "round_r2000.dxf", version, back);
@@ -566,4 +571,68 @@ TEST(DxfManyParts, R12HoldsWhatTheyCover)
     EXPECT_TRUE(polylines[3]->closed);
     EXPECT_EQ(polylines[3]->vertices[1].bulge, 0.5);
     EXPECT_EQ(polylines[3]->vertices[2].start_width, 0.25);
+}
+
+namespace {
+
+void add_line(Drawing& d, std::uint32_t layer, Point a, Point b, int lineweight = host::lineweight_by_layer)
+{
+    cadhost::Entity e;
+    e.a = a;
+    e.b = b;
+    e.lineweight = static_cast<std::int16_t>(lineweight);
+    d.add_entity(e, layer);
+}
+
+}  // namespace
+
+// In R12 the wide lines of a layer and lineweight that meet end to start are
+// one polyline of that width: a new one starts where a line leaves a gap,
+// changes layer or width, or another entity comes between.
+TEST(DxfManyParts, R12JoinsTheWideLinesThatMeet)
+{
+    Drawing d;
+    const std::uint32_t pen = d.make_layer("P"), other = d.make_layer("Q");
+    d.set_lineweight(pen, 35);
+    d.set_lineweight(other, 35);
+    add_line(d, pen, {0, 0, 0}, {1, 0, 0});
+    add_line(d, pen, {1, 0, 0}, {1, 1, 0});
+    add_line(d, pen, {1, 1, 0}, {0, 1, 0});
+    add_line(d, pen, {5, 5, 0}, {6, 5, 0});      // a gap
+    add_line(d, pen, {6, 5, 0}, {7, 5, 0}, 50);  // its own width
+    add_line(d, other, {7, 5, 0}, {8, 5, 0});    // another layer
+    d.set_current_layer(other);
+    d.add_circle({8, 5, 0}, 1);                  // between two lines that meet, a polyline of its own
+    add_line(d, other, {8, 5, 0}, {9, 5, 0});
+    add_line(d, 0, {9, 5, 0}, {10, 5, 0});       // no width: a LINE
+    Drawing back;
+    ASSERT_TRUE(round_trip(d, "joined_r12.dxf", dxf::Version::R12, back).ok);
+    std::vector<std::string> polylines;
+    for (const auto& e : back.entities()) {
+        if (e.kind != EntityKind::Polyline) continue;
+        std::string text = back.layers()[e.layer].name + ":";
+        for (const auto& v : back.polyline(e).vertices)
+            text += " " + std::to_string(static_cast<int>(v.x)) + "," + std::to_string(static_cast<int>(v.y)) + "/" +
+                    std::to_string(static_cast<int>(std::lround(v.start_width * 100)));
+        polylines.push_back(text);
+    }
+    EXPECT_EQ(polylines, (std::vector<std::string>{"P: 0,0/35 1,0/35 1,1/35 0,1/35", "P: 5,5/35 6,5/35",
+                                                   "P: 6,5/50 7,5/50", "Q: 7,5/35 8,5/35", "Q: 9,5/35 7,5/35",
+                                                   "Q: 8,5/35 9,5/35"}));
+    std::string summary = checked_summary(out_dir + "/joined_r12.dxf");
+    ASSERT_FALSE(summary.empty()) << "independent checker refused joined_r12.dxf";
+    EXPECT_EQ(count_of(summary, "LINE"), "1");
+
+    // Polylines across where the parts of a large drawing would part, one
+    // longer than a part, come out as from one stream.
+    Drawing big;
+    big.set_lineweight(0, 25);
+    double x = 0;
+    for (int i = 0; i < 30000; ++i, x += 1) add_line(big, 0, {x, 0, 0}, {x + (i % 37 ? 1 : 0.5), 0, 0});
+    for (int i = 0; i < 9000; ++i, x += 1) add_line(big, 0, {x, 1, 0}, {x + 1, 1, 0});
+    const std::string stream = written(big, dxf::Version::R12, true, "joined_stream.dxf");
+    EXPECT_EQ(first_difference(written(big, dxf::Version::R12, false, "joined_parts.dxf"), stream), "");
+    summary = checked_summary(out_dir + "/joined_parts.dxf");
+    ASSERT_FALSE(summary.empty()) << "independent checker refused joined_parts.dxf";
+    EXPECT_EQ(count_of(summary, "POLYLINE"), "813");  // gaps after 0, 37, ... 29970, and the long one
 }

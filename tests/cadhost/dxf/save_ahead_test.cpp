@@ -83,6 +83,23 @@ void add_plotter_true(Drawing& d, double x)
     d.add_entity(e, d.current_layer());
 }
 
+// Lines of a lineweight that meet end to start, longer than a part (one R12
+// polyline), on a layer of its own with a linetype and a true colour, and a
+// text of a width factor and slant.
+void add_wide_chain(Drawing& d, double y)
+{
+    const std::uint32_t back = d.current_layer();
+    const std::uint32_t pen = d.make_layer("WIDE");
+    d.set_lineweight(pen, 35);
+    if (!d.find_linetype("DASHED")) d.define_linetype({"DASHED", "__ __", {2, -1}});
+    d.set_linetype(pen, *d.find_linetype("DASHED"));
+    d.set_true_colour(pen, 0xc80000, 12);
+    d.set_current_layer(pen);
+    for (int k = 0; k < 9000; ++k) d.add_line({k * 0.5, y + k % 2, 0}, {(k + 1) * 0.5, y + (k + 1) % 2, 0});
+    d.add_text({0, y, 0}, 2, 0, {"Slanted", "", 1, 2, 1.25, 15});
+    d.set_current_layer(back);
+}
+
 TEST(SaveAhead, SavesTheBytesOfASaveWithoutIt)
 {
     if (cadhost::dxf::formatters_available() == 0) GTEST_SKIP() << "one CPU: nothing is formatted ahead";
@@ -116,6 +133,18 @@ TEST(SaveAhead, SavesTheBytesOfASaveWithoutIt)
              if (i == 25000) d.undo();
          },
          {true, true}},
+        {"wide lines that meet across parts, linetypes and slanted texts",
+         [](int i, Drawing& d) {
+             if (i == 1000 || i == 20000) add_wide_chain(d, i);
+             if (i == 30000) d.set_linetype(*d.find_layer("WIDE"), cadhost::Layer::continuous);
+             if (i == 31000) d.set_true_colour(*d.find_layer("WIDE"), 0x00a0, 174);
+         },
+         {true, true}},
+        {"a linetype is defined late",
+         [](int i, Drawing& d) {
+             if (i == 39000) d.define_linetype({"LATE", "", {1, -1}});
+         },
+         {false, false}},
         {"a layer is made late",
          [](int i, Drawing& d) {
              if (i == 39000) d.set_current_layer(d.make_layer("LATE"));

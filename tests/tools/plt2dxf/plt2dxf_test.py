@@ -350,12 +350,12 @@ class Plt2dxf(unittest.TestCase):
             self.assertEqual(summary(dxf)["extents"], extents, args)
 
     def test_plot_line_names_what_was_not_carried_out(self):
-        plot = self.plot("omits.plt", b"SC0,100,0,100;PA0,0;PD100,100;RO90;DR1,0;DR0,1;")
+        plot = self.plot("omits.plt", b"SC0,100,0,100;PA0,0;PD100,100;RO90;DV1;DV0;")
         dxf = os.path.join(self.dir.name, "omits.dxf")
-        for args, tail in (([], ": 1 entities; not carried out: DR 2, SC 1, RO 1 "
+        for args, tail in (([], ": 1 entities; not carried out: DV 2, SC 1, RO 1 "
                                 "(--true-drawing draws RO; --true-scale takes SC)\n"),
-                           (["--true-scale"], ": 1 entities; not carried out: DR 2, RO 1 (--true-drawing draws RO)\n"),
-                           (["--plotter-true"], ": 1 entities; not carried out: DR 2\n")):
+                           (["--true-scale"], ": 1 entities; not carried out: DV 2, RO 1 (--true-drawing draws RO)\n"),
+                           (["--plotter-true"], ": 1 entities; not carried out: DV 2\n")):
             r = run(*args, "-o", dxf, plot, tmp=self.tmp)
             self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
             self.assertTrue(r.stdout.splitlines()[0].endswith(tail.rstrip("\n")), (args, r.stdout))

@@ -1,0 +1,1 @@
+IN;SP1;PA0,0;E*r1A*b0m4WPD9;*b4WPD9;*rB)s3WPD;&p2XPD%1BPD400,0;*b9WPD
