@@ -3,6 +3,7 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <charconv>
 #include <system_error>
@@ -16,12 +17,34 @@
 #include "settings.h"
 #include "state.h"
 
+#define EXACT_DIGITS 15 /* a whole number of this many digits is a double exactly */
+
+/* A whole number of at most EXACT_DIGITS digits at p, not followed by a
+   point, an exponent or the x of a hexadecimal number: its end, with the
+   value that from_chars would give; NULL for any other number. Most numbers
+   of a plot are such. */
+static const char *scan_whole(const char *p, const char *limit, double *value)
+{
+    const char *digits = *p == '-' ? p + 1 : p;
+    const char *q = digits;
+    long long whole = 0;
+    while (q < limit && *q >= '0' && *q <= '9' && q - digits < EXACT_DIGITS)
+        whole = whole * 10 + (*q++ - '0');
+    if (q == digits || (q < limit && ((*q >= '0' && *q <= '9') || strchr(".eExX", *q) != NULL)))
+        return NULL;
+    *value = digits == p ? (double)whole : -(double)whole;
+    return q;
+}
+
 /* One "%lf" conversion at p (the instruction ends at limit), as strtod makes
    it: the end of the number, or p when none converts. Plain decimals, nearly every number of a plot, go
-   through from_chars, several times faster; blanks, a "+", hexadecimal,
+   through from_chars, several times faster, whole ones faster still; blanks, a "+", hexadecimal,
    infinities and numbers out of range are left to strtod. */
 static const char *scan_real(const char *p, const char *limit, double *value)
 {
+    const char *whole_end = scan_whole(p, limit, value);
+    if (whole_end != NULL)
+        return whole_end;
     const char *digits = *p == '-' ? p + 1 : p;
     int plain = (*digits >= '0' && *digits <= '9') || *digits == '.';
     int hexadecimal = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
@@ -66,8 +89,9 @@ void pen_line_to(const double to[2])
     if (s->polygon_mode)
         polygon_pen_to(to, 0.0);
     else if (!s->pen_up) {
-        double length = hypot(to[0] - s->pen_position[0], to[1] - s->pen_position[1]);
-        if (s->render_mode != 0 && length >= importer_settings.min_line_length)
+        /* The length only decides between the renderings of freehand mode. */
+        if (s->render_mode != 0 && hypot(to[0] - s->pen_position[0], to[1] - s->pen_position[1]) >=
+                                       importer_settings.min_line_length)
             freehand_segment(s->pen_position, to);
         else
             straight_line(s->pen_position, to);

@@ -1,17 +1,23 @@
-// Cost of ads_entmake LINE from an application process through the real
-// channel into the host's drawing: batched, as the client sends them (lines
-// per second until the host has stored the last), and with one round trip
-// per line; against one round trip over a socketpair and a bare shared-memory
-// ping-pong between two processes (the floor that the placement of the two
-// processes on this machine's cores sets), and the host's memory per stored LINE.
+// Cost of the calls an importer makes, from an application process through
+// the real channel into the host's drawing: ads_entmake LINE batched, as the
+// client sends them (lines per second until the host has stored the last),
+// and with one round trip per line; the answered calls of pen and colour
+// changes (ads_tblsearch, ads_command), with the host's voluntary context
+// switches per call (about 1 when each answer ends in a futex sleep and
+// wake-up, near 0 when the waiting sides catch it spinning); against one
+// round trip over a socketpair and a bare shared-memory ping-pong between
+// two processes (the floor that the placement of the two processes on this
+// machine's cores sets), and the host's memory per stored LINE.
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -43,8 +49,12 @@ double median(std::vector<double>& values)
     return values[values.size() / 2];
 }
 
-// Stores entity lists in the drawing and keeps what the application prints.
-class EntmakeServer : public cadhost::CallServer {
+// ORDER KIND: the kinds of calls of entmake_app.cpp.
+enum Kind { batched_lines, answered_lines, table_searches, commands, call_kinds };
+
+// Stores entity lists in the drawing, runs drawing commands, answers layer
+// searches as the host does, and keeps what the application prints.
+class BenchServer : public cadhost::CallServer {
 public:
     cadhost::Drawing drawing;
     std::string printed;
@@ -54,6 +64,18 @@ public:
         if (op == channel::op_entmake) {
             if (!host::read_values(in, values_)) return;
             app.answer().i32(cadhost::make_entity(drawing, values_).ok ? RTNORM : RTERROR);
+        } else if (op == channel::op_command) {
+            if (!host::read_values(in, values_)) return;
+            app.answer().i32(cadhost::run_drawing_command(drawing, values_).ok ? RTNORM : RTERROR);
+        } else if (op == channel::op_tblsearch) {
+            std::string table(in.bytes()), name(in.bytes());
+            in.i32();
+            auto record = cadhost::table_search(drawing, table, name);
+            channel::Writer& out = app.answer();
+            out.i32(record ? RTNORM : RTERROR);
+            if (!record) return;
+            out.u32(static_cast<std::uint32_t>(record->size()));
+            for (const host::Value& v : *record) host::write_value(out, v);
         } else if (op == channel::op_print) {
             printed.assign(in.bytes());
             app.answer().i32(RTNORM);
@@ -63,6 +85,28 @@ public:
 private:
     std::vector<cadhost::Value> values_;
 };
+
+long voluntary_switches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
+// Has the application make count calls of one kind; the median cost per
+// call it measured, and the host's voluntary context switches per call.
+struct Answered {
+    double call_ns;
+    double switches;
+};
+
+Answered make_calls(cadhost::Application& app, BenchServer& server, long count, Kind kind)
+{
+    const long before = voluntary_switches();
+    app.request(RQSUBR, static_cast<int>(count * call_kinds + kind), server);
+    return {std::atof(server.printed.c_str()),
+            static_cast<double>(voluntary_switches() - before) / static_cast<double>(count)};
+}
 
 double socketpair_median_ns(long calls)
 {
@@ -133,36 +177,46 @@ double pingpong_median_ns(long calls)
 int main(int argc, char** argv)
 {
     const long calls = argc > 1 ? std::atol(argv[1]) : default_calls;
-    if (calls < batch) {
+    if (calls < batch || calls > INT_MAX / call_kinds) {
         std::fprintf(stderr, "usage: channel_bench [CALLS >= %d]\n", batch);
         return 2;
     }
-    EntmakeServer server;
+    // Answered calls cost a round trip each: a tenth as many keeps the run short.
+    const long answered = std::max<long>(batch, calls / 10);
+    BenchServer server;
     std::unique_ptr<cadhost::Application> app;
     try {
         app = cadhost::Application::start(ENTMAKE_APP, "entmake_app", {}, std::nullopt);
         app->request(RQXLOAD, 0, server);
         const std::size_t heap_before = mallinfo2().uordblks;
         const double batched_start = now_ns();
-        app->request(RQSUBR, static_cast<int>(calls), server);
+        const double batched_call_ns = make_calls(*app, server, calls, batched_lines).call_ns;
         const double batched_ns = (now_ns() - batched_start) / static_cast<double>(calls);
         const std::size_t heap_after = mallinfo2().uordblks;
-        const double batched_call_ns = std::atof(server.printed.c_str());
         const std::size_t stored = server.drawing.entities().size();
-        app->request(RQSUBR, -static_cast<int>(calls), server);
-        const double channel_ns = std::atof(server.printed.c_str());
-        const double socket_ns = socketpair_median_ns(calls);
-        const double pingpong_ns = pingpong_median_ns(calls);
+        const Answered lines = make_calls(*app, server, answered, answered_lines);
+        const Answered searches = make_calls(*app, server, answered, table_searches);
+        const Answered commands_made = make_calls(*app, server, answered, commands);
+        const double socket_ns = socketpair_median_ns(answered);
+        const double pingpong_ns = pingpong_median_ns(answered);
         std::printf("entmake LINE, batched:         %.2f M lines per second stored by the host\n"
                     "                               (%.1f ns per line; %.1f ns per call in the application,\n"
                     "                               median of batches of %d)\n",
                     1e3 / batched_ns, batched_ns, batched_call_ns, batch);
-        std::printf("entmake LINE, a round trip each: %.1f ns per call (%ld calls; %.1fx a batched line)\n",
-                    channel_ns, calls, channel_ns / batched_ns);
+        std::printf("answered calls (%ld each, median of batches of %d; host's voluntary context switches "
+                    "per call):\n",
+                    answered, batch);
+        std::printf(
+            "  entmake LINE + a round trip: %8.1f ns per call (%.2f switches; %.1fx a batched line)\n",
+            lines.call_ns, lines.switches, lines.call_ns / batched_ns);
+        std::printf("  ads_tblsearch LAYER:         %8.1f ns per call (%.2f switches)\n", searches.call_ns,
+                    searches.switches);
+        std::printf("  ads_command _.LAYER _SET:    %8.1f ns per call (%.2f switches)\n",
+                    commands_made.call_ns, commands_made.switches);
         std::printf("round trip over a socketpair:  %.1f ns per call\n", socket_ns);
-        std::printf("a channel round trip is %.1fx faster\n", socket_ns / channel_ns);
+        std::printf("a channel round trip is %.1fx faster\n", socket_ns / lines.call_ns);
         std::printf("bare shared-memory ping-pong: %.1f ns per round trip (the channel costs %.1fx that)\n",
-                    pingpong_ns, channel_ns / pingpong_ns);
+                    pingpong_ns, lines.call_ns / pingpong_ns);
         std::printf("host memory per stored LINE:   %.1f bytes (%zu stored)\n",
                     static_cast<double>(heap_after - heap_before) / static_cast<double>(stored), stored);
         app->request(RQQUIT, 0, server);

@@ -2,7 +2,8 @@
 """Times two commands in interleaved pairs (A B A B ...) after one warm-up
 run of each, so that a drift of the machine's speed touches both alike, and
 reports the median wall time of each and the median of the ratios A/B taken
-pair by pair, with their extremes.
+pair by pair, with their extremes, and the machine's load average (1 minute)
+before and after. Both commands' output goes to /dev/null, diagnostics too.
    pairs.py [--pairs N] LABEL 'COMMAND A' 'COMMAND B'
 Each command is one string split as a shell splits words (no shell runs it);
 the output is one JSON line. Exit status 1 when a run failed."""
@@ -20,6 +21,11 @@ def run(argv):
     return time.perf_counter() - start, done.returncode
 
 
+def load():
+    with open("/proc/loadavg") as f:
+        return float(f.read().split()[0])
+
+
 def main():
     args = sys.argv[1:]
     pairs = 5
@@ -29,6 +35,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     label, a, b = args[0], shlex.split(args[1]), shlex.split(args[2])
+    load_before = load()
     run(a)
     run(b)
     times_a, times_b, failed = [], [], False
@@ -43,6 +50,7 @@ def main():
         "a_s": round(statistics.median(times_a), 4), "b_s": round(statistics.median(times_b), 4),
         "ratio": round(statistics.median(ratios), 3),
         "ratio_min": round(min(ratios), 3), "ratio_max": round(max(ratios), 3),
+        "load": [load_before, load()],
     }))
     return 1 if failed else 0
 

@@ -1,80 +1,69 @@
 // The floor of a plain HPGL import: one process that reads the plot whole,
-// converts its numbers with from_chars and writes the DXF text of its lines
-// with to_chars into one buffer, written out at once. It knows pen moves and
-// pens only (IN, SP, PU, PD, PA, PR); labels and every other instruction are
-// passed over, and the file has no header or tables, only its entities.
+// converts its numbers with from_chars into the host's drawing and saves it
+// with the host's DXF writer, formatting ahead on the same threads while it
+// reads: the same DXF bytes as plt2dxf's on plots of pen moves alone, with
+// none of the importer's checks, no second process and no channel. It knows
+// pen moves and pens only (IN, SP, PU, PD, PA, PR); labels and every other
+// instruction are passed over.
 //   usage: bench_floor PLOT OUT.dxf
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
+
+#include "drawing.h"
+#include "dxf.h"
+#include "save_ahead.h"
 
 namespace {
 
 constexpr double plotter_unit = 0.025;  // mm, as the importer converts
 constexpr char label_end = '\x03';
+constexpr int highest_colour = 255;
 
-class Out {
-public:
-    void text(const char* code, std::string_view value)
-    {
-        buf_.append(code);
-        buf_.append(value);
-        buf_.push_back('\n');
-    }
-    void real(const char* code, double v)
-    {
-        buf_.append(code);
-        char s[32];
-        char* end = std::to_chars(s, s + sizeof s, v).ptr;
-        buf_.append(s, end);
-        if (!std::memchr(s, '.', static_cast<std::size_t>(end - s)) && !std::memchr(s, 'e', static_cast<std::size_t>(end - s)))
-            buf_.append(".0");
-        buf_.push_back('\n');
-    }
-    void handle(unsigned long h)
-    {
-        char s[24];
-        char* end = std::to_chars(s, s + sizeof s, h, 16).ptr;
-        for (char* q = s; q != end; ++q) *q = static_cast<char>(std::toupper(static_cast<unsigned char>(*q)));
-        text("  5\n", std::string_view(s, static_cast<std::size_t>(end - s)));
-    }
-    std::string& bytes() { return buf_; }
-
-private:
-    std::string buf_;
-};
-
+// The pen as the importer draws: positions in drawing units, a relative
+// move added there, a layer per pen in the pen's colour.
 struct Plotter {
-    Out out;
+    cadhost::Drawing& drawing;
+    cadhost::dxf::SaveAhead& ahead;
     double x = 0, y = 0;
     bool down = false, relative = false;
-    std::string pen = "1";
-    unsigned long next_handle = 0x30;
     long lines = 0;
 
-    void move_to(double nx, double ny)
+    void move(double px, double py)
     {
+        double nx = px * plotter_unit, ny = py * plotter_unit;
+        if (relative) {
+            nx += x;
+            ny += y;
+        }
         if (down) {
-            out.text("  0\n", "LINE");
-            out.handle(next_handle++);
-            out.text("  8\n", pen);
-            out.real(" 10\n", x * plotter_unit);
-            out.real(" 20\n", y * plotter_unit);
-            out.real(" 30\n", 0.0);
-            out.real(" 11\n", nx * plotter_unit);
-            out.real(" 21\n", ny * plotter_unit);
-            out.real(" 31\n", 0.0);
+            drawing.add_line({x + 0.0, y + 0.0, 0.0}, {nx + 0.0, ny + 0.0, 0.0});
+            ahead.take(drawing);
             ++lines;
         }
         x = nx;
         y = ny;
     }
+
+    void select_pen(int pen)
+    {
+        if (pen == 0) pen = 1;
+        const std::string name = std::to_string(pen);
+        if (!drawing.find_layer(name)) {
+            std::uint32_t layer = drawing.make_layer(name);
+            if (pen >= 1 && pen <= highest_colour) drawing.set_colour(layer, pen);
+        }
+        drawing.set_current_layer(*drawing.find_layer(name));
+    }
 };
 
-bool is_number_start(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.'; }
+bool is_number_start(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
+}
 
 }  // namespace
 
@@ -94,10 +83,9 @@ int main(int argc, char** argv)
     for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) plot.append(block, n);
     std::fclose(in);
 
-    Plotter p;
-    p.out.bytes().reserve(plot.size() * 8);
-    p.out.text("  0\n", "SECTION");
-    p.out.text("  2\n", "ENTITIES");
+    cadhost::Drawing drawing;
+    cadhost::dxf::SaveAhead ahead(false);
+    Plotter p{drawing, ahead};
     const char* s = plot.data();
     const char* end = s + plot.size();
     std::vector<double> params;
@@ -106,7 +94,8 @@ int main(int argc, char** argv)
             while (s < end && *s != '\n') ++s;
             continue;
         }
-        if (!std::isalpha(static_cast<unsigned char>(*s)) || s + 1 >= end || !std::isalpha(static_cast<unsigned char>(s[1]))) {
+        if (!std::isalpha(static_cast<unsigned char>(*s)) || s + 1 >= end ||
+            !std::isalpha(static_cast<unsigned char>(s[1]))) {
             ++s;
             continue;
         }
@@ -138,21 +127,18 @@ int main(int argc, char** argv)
             if (b == 'D') p.down = true;
             if (b == 'A') p.relative = false;
             if (b == 'R') p.relative = true;
-            for (std::size_t i = 0; i + 1 < params.size(); i += 2)
-                p.relative ? p.move_to(p.x + params[i], p.y + params[i + 1]) : p.move_to(params[i], params[i + 1]);
+            for (std::size_t i = 0; i + 1 < params.size(); i += 2) p.move(params[i], params[i + 1]);
         } else if (a == 'S' && b == 'P') {
-            p.pen = std::to_string(params.empty() ? 0 : static_cast<int>(params[0]));
+            p.select_pen(params.empty() ? 0 : static_cast<int>(params[0]));
         } else if (a == 'I' && b == 'N') {
             p.down = p.relative = false;
             p.x = p.y = 0;
         }
     }
-    p.out.text("  0\n", "ENDSEC");
-    p.out.text("  0\n", "EOF");
-    std::FILE* out = std::fopen(argv[2], "wb");
-    const std::string& bytes = p.out.bytes();
-    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
-        std::perror(argv[2]);
+    try {
+        cadhost::dxf::write(drawing, argv[2], cadhost::dxf::Version::R12, host::Place::replace, &ahead);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_floor: %s\n", e.what());
         return 1;
     }
     std::printf("%ld lines\n", p.lines);

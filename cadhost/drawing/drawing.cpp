@@ -1,5 +1,6 @@
 #include "drawing.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -34,8 +35,20 @@ Drawing::Drawing()
     clear();
 }
 
+namespace {
+
+// Unique across drawings, so that one drawing assigned over another is told apart too.
+std::uint64_t next_generation()
+{
+    static std::atomic<std::uint64_t> generations{0};
+    return ++generations;
+}
+
+}  // namespace
+
 void Drawing::clear()
 {
+    generation_ = next_generation();
     layers_.assign(1, Layer{"0", 7});
     layer_index_ = {{"0", 0}};
     current_ = 0;
@@ -98,6 +111,7 @@ std::optional<Drawing::Undone> Drawing::undo()
     UndoStep step = std::move(undo_steps_.back());
     undo_steps_.pop_back();
     Undone undone{step.command, entities_.size() - step.entities};
+    generation_ = next_generation();  // what was made of the entities taken back no longer holds
     entities_.resize(step.entities);
     texts_.resize(step.texts);
     polylines_.resize(step.polylines);
@@ -213,7 +227,7 @@ void Drawing::add_on_current(EntityKind kind, Point a, Point b, double r, std::u
     e.r = r;
     e.extra = extra;
     entities_.push_back(e);
-    if (listener_) listener_->entity_added(entities_.back());
+    if (listener_) listener_->entity_added(e);
 }
 
 void Drawing::add_line(Point a, Point b)
@@ -269,7 +283,7 @@ void Drawing::add_entity(Entity e, std::uint32_t layer)
 {
     e.layer = layer;
     entities_.push_back(e);
-    if (listener_) listener_->entity_added(entities_.back());
+    if (listener_) listener_->entity_added(e);
 }
 
 }  // namespace cadhost

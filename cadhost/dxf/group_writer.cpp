@@ -28,10 +28,12 @@ GroupWriter::GroupWriter(const std::string& path, host::Place place) : path_(pat
 
 std::unique_ptr<GroupWriter> GroupWriter::part_of(const GroupWriter& whole)
 {
-    std::unique_ptr<GroupWriter> part(new GroupWriter);
-    part->path_ = whole.path_;  // for its messages
-    return part;
+    std::unique_ptr<GroupWriter> p = part();
+    p->path_ = whole.path_;  // for its messages
+    return p;
 }
+
+std::unique_ptr<GroupWriter> GroupWriter::part() { return std::unique_ptr<GroupWriter>(new GroupWriter); }
 
 void GroupWriter::fail(const std::string& what)
 {

@@ -21,6 +21,8 @@ public:
     // A writer that collects one part of whole's output in memory, so that
     // parts can be made on other threads and appended to whole in order.
     static std::unique_ptr<GroupWriter> part_of(const GroupWriter& whole);
+    // A part made before the file is known; its failures name no file.
+    static std::unique_ptr<GroupWriter> part();
     GroupWriter(const GroupWriter&) = delete;
     GroupWriter& operator=(const GroupWriter&) = delete;
 
@@ -40,6 +42,8 @@ public:
     void append(const GroupWriter& part);
     // Empties a part for reuse, keeping its memory.
     void clear() { used_ = 0; }
+    // Bytes a part holds.
+    std::size_t size() const { return used_; }
 
 private:
     GroupWriter() = default;

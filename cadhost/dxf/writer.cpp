@@ -1,33 +1,29 @@
 // The DXF writer: HEADER, TABLES, BLOCKS, ENTITIES and (R2000) OBJECTS.
-#include <sched.h>
-
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "dxf.h"
+#include "entity_writer.h"
 #include "extents.h"
 #include "group_writer.h"
-#include "r12_forms.h"
+#include "save_ahead.h"
 #include "text_codec.h"
 
 namespace cadhost::dxf {
 namespace {
 
-constexpr char standard_style[] = "STANDARD";
 constexpr char continuous[] = "CONTINUOUS";
 constexpr double empty_extent = 1e20;  // what CAD programs store for "no entities"
 constexpr double max_view_height = 1e300;
-
-using Handle = std::uint64_t;
 
 // Handles of the fixed objects, given out in the order they are written.
 struct Handles {
@@ -46,82 +42,31 @@ struct Context {
     std::vector<std::string> styles;       // encoded text style names in use
     // The R12 forms of hatches and splines, made before the header needs
     // their handles; read by the formatter threads.
-    std::unordered_map<const Entity*, R12Form> forms;
+    R12Forms forms;
 };
-
-std::size_t handles_of(const R12Form& form)
-{
-    std::size_t n = form.solids.size() + form.lines.size();
-    for (const PolylineData& p : form.polylines) n += p.vertices.size() + 2;
-    return n;
-}
-
-void make_r12_forms(Context& c)
-{
-    for (const Entity& e : c.drawing.entities())
-        if (e.kind == EntityKind::Hatch || e.kind == EntityKind::Spline) c.forms.emplace(&e, r12_form(c.drawing, e));
-}
-
-bool is_standard(const std::string& style)
-{
-    return style.empty() || same_name(style, standard_style);
-}
 
 void collect_styles(Context& c)
 {
     c.styles.push_back(standard_style);
-    for (const Entity& e : c.drawing.entities()) {
-        if (e.kind != EntityKind::Text) continue;
-        const std::string& style = c.drawing.text(e).style;
-        if (is_standard(style)) continue;
-        std::string name = encode_name(style);
-        bool known = false;
-        for (const auto& s : c.styles) known = known || same_name(s, name);
-        if (!known) c.styles.push_back(name);
-    }
-}
-
-// Whether the entity is a line of a lineweight written to R12, where it is
-// a polyline of that width.
-bool wide_r12_line(const Context& c, const Entity& e)
-{
-    return !c.r2000 && e.kind == EntityKind::Line && needs_r12_form(c.drawing, e);
-}
-
-// Whether entity i, a wide R12 line, goes on the polyline of the line before
-// it: one of the same layer and lineweight that ends where it starts. So a
-// wide pen's strokes cost a vertex a line, not a polyline each.
-bool continues_polyline(const Context& c, std::size_t i)
-{
-    if (i == 0) return false;
-    const Entity& e = c.drawing.entities()[i];
-    const Entity& before = c.drawing.entities()[i - 1];
-    return e.kind == EntityKind::Line && before.kind == EntityKind::Line && e.layer == before.layer &&
-           e.a.x == before.b.x &&
-           e.a.y == before.b.y && c.drawing.effective_lineweight(e) == c.drawing.effective_lineweight(before) &&
-           wide_r12_line(c, before);
-}
-
-// Handles entity i takes.
-Handle handles_of(const Context& c, std::size_t i)
-{
-    if (c.r2000) return 1;
-    const Entity& e = c.drawing.entities()[i];
-    if (wide_r12_line(c, e)) return continues_polyline(c, i) ? 1 : 4;  // a VERTEX; or POLYLINE, 2 VERTEXes, SEQEND
-    if (needs_r12_form(c.drawing, e)) {
-        auto made = c.forms.find(&e);
-        return made != c.forms.end() ? handles_of(made->second) : weighted_form_handles(c.drawing, e);
-    }
-    if (e.kind == EntityKind::Polyline) return c.drawing.polyline(e).vertices.size() + 2;  // POLYLINE, VERTEXes, SEQEND
-    return 1;
+    for (const Entity& e : c.drawing.entities()) note_style(c.drawing, e, c.styles);
 }
 
 // Handles every entity will take, so that $HANDSEED can be written first.
 Handle entity_handle_count(const Context& c)
 {
     Handle n = 0;
-    for (std::size_t i = 0; i < c.drawing.entities().size(); ++i) n += handles_of(c, i);
+    std::size_t i = 0;
+    std::optional<Entity> before;
+    for (const Entity& e : c.drawing.entities()) {
+        n += handles_of(c.drawing, c.r2000, e, before ? &*before : nullptr, i++, &c.forms);
+        before = e;
+    }
     return n;
+}
+
+EntityContext entity_context(const Context& c)
+{
+    return {c.drawing, c.layer_names, c.r2000, c.model_space_record, &c.forms};
 }
 
 void header_point(GroupWriter& out, const char* name, double x, double y, double z, bool with_z)
@@ -435,260 +380,9 @@ void write_objects(Context& c)
 
 // Entities ------------------------------------------------------------------
 
-class EntityWriter {
-public:
-    EntityWriter(const Context& c, GroupWriter& out, Handle first) : c_(c), out_(out), next_(first) {}
-
-    void write(std::size_t i)
-    {
-        const Entity& e = c_.drawing.entities()[i];
-        if (wide_r12_line(c_, e)) {
-            wide_line(i);
-            return;
-        }
-        if (!c_.r2000 && needs_r12_form(c_.drawing, e)) {
-            auto made = c_.forms.find(&e);
-            r12(made != c_.forms.end() ? made->second : r12_form(c_.drawing, e), e);
-            return;
-        }
-        switch (e.kind) {
-        case EntityKind::Line: line(e); break;
-        case EntityKind::Circle: circle(e, false); break;
-        case EntityKind::Arc: circle(e, true); break;
-        case EntityKind::Text: text(e); break;
-        case EntityKind::Polyline:
-            if (c_.r2000)
-                lwpolyline(e);
-            else
-                polyline(c_.drawing.polyline(e), e.layer);
-            break;
-        case EntityKind::Hatch: hatch(e); break;
-        case EntityKind::Spline: spline(e); break;
-        }
-    }
-
-private:
-    // The groups every entity starts with; an R2000 entity's own lineweight
-    // goes with them.
-    void begin(const char* type, std::uint32_t layer, const char* subclass,
-               int lineweight = host::lineweight_by_layer)
-    {
-        out_.text(0, type);
-        out_.handle(5, next_++);
-        if (c_.r2000) {
-            out_.handle(330, c_.model_space_record);
-            out_.text(100, "AcDbEntity");
-        }
-        out_.text(8, c_.layer_names[layer]);
-        if (c_.r2000 && lineweight != host::lineweight_by_layer) out_.integer(370, lineweight);
-        if (c_.r2000 && subclass) out_.text(100, subclass);
-    }
-
-    void line(const Entity& e)
-    {
-        begin("LINE", e.layer, "AcDbLine", e.lineweight);
-        out_.point(10, e.a.x, e.a.y, e.a.z);
-        out_.point(11, e.b.x, e.b.y, e.b.z);
-    }
-
-    void circle(const Entity& e, bool arc)
-    {
-        begin(arc ? "ARC" : "CIRCLE", e.layer, "AcDbCircle", e.lineweight);
-        out_.point(10, e.a.x, e.a.y, e.a.z);
-        out_.real(40, e.r);
-        if (!arc) return;
-        if (c_.r2000) out_.text(100, "AcDbArc");
-        out_.real(50, e.start_angle());
-        out_.real(51, e.end_angle());
-    }
-
-    void text(const Entity& e)
-    {
-        const TextData& t = c_.drawing.text(e);
-        begin("TEXT", e.layer, "AcDbText");
-        out_.point(10, e.a.x, e.a.y, e.a.z);
-        out_.real(40, e.r);
-        out_.text(1, encode_text(t.text));
-        if (e.rotation() != 0) out_.real(50, e.rotation());
-        if (t.width != 1) out_.real(41, t.width);
-        if (t.oblique != 0) out_.real(51, t.oblique);
-        if (!is_standard(t.style)) out_.text(7, encode_name(t.style));
-        if (t.halign != 0) out_.integer(72, t.halign);
-        // A justified text is placed by its alignment point.
-        if (t.halign != 0 || t.valign != 0) out_.point(11, e.a.x, e.a.y, e.a.z);
-        if (c_.r2000) out_.text(100, "AcDbText");
-        if (t.valign != 0) out_.integer(73, t.valign);
-    }
-
-    static bool constant_width(const PolylineData& p, double& width)
-    {
-        width = p.vertices.empty() ? 0 : p.vertices.front().start_width;
-        for (const Vertex& v : p.vertices)
-            if (v.start_width != width || v.end_width != width) return false;
-        return true;
-    }
-
-    void lwpolyline(const Entity& e)
-    {
-        const PolylineData& p = c_.drawing.polyline(e);
-        begin("LWPOLYLINE", e.layer, "AcDbPolyline", e.lineweight);
-        out_.integer(90, static_cast<long>(p.vertices.size()));
-        out_.integer(70, p.closed ? 1 : 0);
-        double width = 0;
-        bool constant = constant_width(p, width);
-        if (constant) out_.real(43, width);
-        for (const Vertex& v : p.vertices) {
-            out_.real(10, v.x);
-            out_.real(20, v.y);
-            if (!constant) {
-                out_.real(40, v.start_width);
-                out_.real(41, v.end_width);
-            }
-            if (v.bulge != 0) out_.real(42, v.bulge);
-        }
-    }
-
-    void polyline(const PolylineData& p, std::uint32_t layer)
-    {
-        double width = 0;
-        bool constant = constant_width(p, width);
-        polyline_header(layer, p.closed, constant ? width : 0);
-        for (const Vertex& v : p.vertices) {
-            begin("VERTEX", layer, nullptr);
-            out_.point(10, v.x, v.y, 0);
-            if (!constant) {
-                out_.real(40, v.start_width);
-                out_.real(41, v.end_width);
-            }
-            if (v.bulge != 0) out_.real(42, v.bulge);
-        }
-        begin("SEQEND", layer, nullptr);
-    }
-
-    // A POLYLINE's own record; a constant width other than 0 goes into it.
-    void polyline_header(std::uint32_t layer, bool closed, double constant_width)
-    {
-        begin("POLYLINE", layer, nullptr);
-        out_.integer(66, 1);
-        out_.point(10, 0, 0, 0);
-        out_.integer(70, closed ? 1 : 0);
-        if (constant_width != 0) {
-            out_.real(40, constant_width);
-            out_.real(41, constant_width);
-        }
-    }
-
-    // Entity i, a line of a lineweight in R12: a polyline of that width from
-    // its start, or the next vertex of the polyline it continues; the
-    // polyline ends with the last line that continues it.
-    void wide_line(std::size_t i)
-    {
-        const Entity& e = c_.drawing.entities()[i];
-        if (!continues_polyline(c_, i)) {
-            polyline_header(e.layer, false, lineweight_width(c_.drawing, e));
-            begin("VERTEX", e.layer, nullptr);
-            out_.point(10, e.a.x, e.a.y, 0);
-        }
-        begin("VERTEX", e.layer, nullptr);
-        out_.point(10, e.b.x, e.b.y, 0);
-        if (i + 1 == c_.drawing.entities().size() || !continues_polyline(c_, i + 1)) begin("SEQEND", e.layer, nullptr);
-    }
-
-    void hatch(const Entity& e)
-    {
-        const HatchData& h = c_.drawing.hatch(e);
-        begin("HATCH", e.layer, "AcDbHatch", e.lineweight);
-        out_.point(10, h.elevation.x, h.elevation.y, h.elevation.z);
-        out_.point(210, 0, 0, 1);
-        out_.text(2, encode_name(h.pattern));
-        out_.integer(70, h.solid ? 1 : 0);
-        out_.integer(71, 0);
-        out_.integer(91, static_cast<long>(h.paths.size()));
-        for (const HatchPath& path : h.paths) {
-            bool bulges = false;
-            for (const Vertex& v : path.vertices) bulges = bulges || v.bulge != 0;
-            out_.integer(92, path.flags);
-            out_.integer(72, bulges ? 1 : 0);
-            out_.integer(73, 1);
-            out_.integer(93, static_cast<long>(path.vertices.size()));
-            for (const Vertex& v : path.vertices) {
-                out_.real(10, v.x);
-                out_.real(20, v.y);
-                if (bulges) out_.real(42, v.bulge);
-            }
-            out_.integer(97, 0);
-        }
-        out_.integer(75, h.style);
-        out_.integer(76, h.pattern_type);
-        if (!h.solid) {
-            out_.real(52, h.angle);
-            out_.real(41, h.scale);
-            out_.integer(77, h.cross ? 1 : 0);
-            out_.integer(78, static_cast<long>(h.lines.size()));
-            for (const PatternLine& l : h.lines) {
-                out_.real(53, l.angle);
-                out_.real(43, l.base_x);
-                out_.real(44, l.base_y);
-                out_.real(45, l.offset_x);
-                out_.real(46, l.offset_y);
-                out_.integer(79, 0);
-            }
-        }
-        out_.integer(98, 0);
-    }
-
-    void spline(const Entity& e)
-    {
-        const SplineData& s = c_.drawing.spline(e);
-        begin("SPLINE", e.layer, "AcDbSpline", e.lineweight);
-        out_.point(210, 0, 0, 1);
-        out_.integer(70, s.flags);
-        out_.integer(71, s.degree);
-        out_.integer(72, static_cast<long>(s.knots.size()));
-        out_.integer(73, static_cast<long>(s.control.size()));
-        out_.integer(74, 0);
-        for (double k : s.knots) out_.real(40, k);
-        for (const Point& p : s.control) out_.point(10, p.x, p.y, p.z);
-    }
-
-    // What R12 holds of a hatch, a spline or an entity of a lineweight.
-    void r12(const R12Form& form, const Entity& e)
-    {
-        const double z = e.kind == EntityKind::Hatch ? c_.drawing.hatch(e).elevation.z : 0;
-        for (const PolylineData& p : form.polylines) polyline(p, e.layer);
-        for (const auto& q : form.solids) {
-            begin("SOLID", e.layer, nullptr);
-            // A SOLID's third and fourth corners lie across from its first two.
-            out_.point(10, q[0].x, q[0].y, z);
-            out_.point(11, q[1].x, q[1].y, z);
-            out_.point(12, q[3].x, q[3].y, z);
-            out_.point(13, q[2].x, q[2].y, z);
-        }
-        for (const Segment& s : form.lines) {
-            begin("LINE", e.layer, nullptr);
-            out_.point(10, s.a.x, s.a.y, z);
-            out_.point(11, s.b.x, s.b.y, z);
-        }
-    }
-
-    const Context& c_;
-    GroupWriter& out_;
-    Handle next_;
-};
-
 // A large drawing's entities are formatted in parts on other threads while
 // this one writes the finished parts out in order; a few parts at most are
 // held in memory at once.
-constexpr std::size_t part_weight = 4096;  // entities and vertices in one part
-constexpr unsigned max_formatters = 3;
-
-unsigned formatters_available()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
-    const unsigned cpus = static_cast<unsigned>(CPU_COUNT(&set));
-    return cpus > 1 ? std::min(max_formatters, cpus - 1) : 0;
-}
 
 // Where the parts begin: the index of their first entity and its handle. Empty
 // when an entity alone outweighs a part, which is then best written in a stream.
@@ -701,24 +395,28 @@ struct Parts {
 // each formatter: no formatter then idles after a short last part while
 // another formats a full one, and the first parts go out while the last are
 // formatted.
-Parts split_into_parts(const Context& c, Handle first_handle, unsigned threads)
+Parts split_into_parts(const Context& c, std::size_t begin, Handle first_handle, unsigned threads)
 {
     Parts parts;
     const auto& all = c.drawing.entities();
-    const std::size_t limit = std::clamp<std::size_t>(all.size() / (2 * threads), 1, part_weight);
+    const std::size_t limit = std::clamp<std::size_t>((all.size() - begin) / (2 * threads), 1, part_weight);
     std::size_t weight = limit;
     Handle h = first_handle;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const Entity& e = all[i];
+    std::optional<Entity> before;
+    if (begin > 0) before = all[begin - 1];
+    auto it = all.from(begin);
+    for (std::size_t i = begin; i < all.size(); ++i, ++it) {
+        const Entity e = *it;
         std::size_t w = e.kind == EntityKind::Polyline ? 1 + c.drawing.polyline(e).vertices.size() : 1;
         if (w > part_weight) return {};
-        if (weight + w > limit && !continues_polyline(c, i)) {  // a polyline stays in one part
+        if (weight + w > limit) {
             parts.first.push_back(i);
             parts.handle.push_back(h);
             weight = 0;
         }
         weight += w;
-        h += handles_of(c, i);
+        h += handles_of(c.drawing, c.r2000, e, before ? &*before : nullptr, i, &c.forms);
+        before = e;
     }
     parts.first.push_back(all.size());  // the end of the last part
     return parts;
@@ -752,8 +450,15 @@ bool write_entities_in_parts(const Context& c, const Parts& parts, unsigned thre
             }
             Slot& slot = slots[i % window];
             try {
-                EntityWriter entities(c, *slot.out, parts.handle[i]);
-                for (std::size_t k = parts.first[i]; k < parts.first[i + 1]; ++k) entities.write(k);
+                const EntityContext ec = entity_context(c);
+                const auto& all = c.drawing.entities();
+                const std::size_t begin = parts.first[i], end = parts.first[i + 1];
+                const std::optional<Entity> before = begin > 0 ? std::optional(all[begin - 1]) : std::nullopt;
+                const std::optional<Entity> after = end < all.size() ? std::optional(all[end]) : std::nullopt;
+                EntityWriter entities(ec, *slot.out, parts.handle[i], before ? &*before : nullptr);
+                auto it = all.from(begin);
+                for (std::size_t k = begin; k < end; ++k, ++it) entities.write(*it, k);
+                entities.finish(after ? &*after : nullptr);
             } catch (...) {
                 slot.error = std::current_exception();
             }
@@ -803,30 +508,53 @@ bool write_entities_in_parts(const Context& c, const Parts& parts, unsigned thre
     return true;
 }
 
-void write_entities(const Context& c, Handle first)
+// Writes the entities from begin on, the first with handle first.
+void write_entities(const Context& c, std::size_t begin, Handle first)
 {
-    const unsigned threads = c.drawing.entities().size() > 2 * part_weight ? formatters_available() : 0;
+    const auto& all = c.drawing.entities();
+    const unsigned threads = all.size() - begin > 2 * part_weight ? formatters_available() : 0;
     if (threads != 0) {
-        Parts parts = split_into_parts(c, first, threads);
+        Parts parts = split_into_parts(c, begin, first, threads);
         if (!parts.handle.empty() && write_entities_in_parts(c, parts, threads)) return;
     }
-    EntityWriter entities(c, c.out, first);
-    for (std::size_t i = 0; i < c.drawing.entities().size(); ++i) entities.write(i);
+    const EntityContext ec = entity_context(c);
+    const std::optional<Entity> before = begin > 0 ? std::optional(all[begin - 1]) : std::nullopt;
+    EntityWriter entities(ec, c.out, first, before ? &*before : nullptr);
+    std::size_t k = begin;
+    for (auto it = all.from(begin); it != all.end(); ++it) entities.write(*it, k++);
+    entities.finish(nullptr);
+}
+
+// The parts formatted ahead that still hold, then the rest.
+void write_entities(const Context& c, Handle first, SaveAhead* ahead)
+{
+    std::size_t done = 0;
+    while (ahead) {
+        std::optional<SaveAhead::Formatted> part =
+            ahead->formatted(c.drawing, c.r2000, done, first, c.model_space_record);
+        if (!part) break;
+        c.out.append(*part->text);
+        done = part->end;
+        first = part->next_handle;
+    }
+    write_entities(c, done, first);
 }
 
 }  // namespace
 
-void write(const Drawing& drawing, const std::string& path, Version version, host::Place place)
+void write(const Drawing& drawing, const std::string& path, Version version, host::Place place,
+           SaveAhead* ahead)
 {
     GroupWriter out(path, place);
     Context c{drawing, out, version == Version::R2000, drawing_extents(drawing), {}, 0, {}, {}, {}};
     for (const Layer& l : drawing.layers()) c.layer_names.push_back(encode_name(l.name));
     collect_styles(c);
-    if (!c.r2000) make_r12_forms(c);
+    if (!c.r2000) c.forms = make_r12_forms(drawing);
 
-    // Tables, blocks and objects take the handles below first_entity (a few
-    // dozen plus one per layer, style and linetype); the seed is known before the header.
-    const Handle first_entity = 64 + drawing.layers().size() + c.styles.size() + drawing.linetypes().size();
+    // Tables, blocks and objects take the handles below the first entity's;
+    // the seed is known before the header.
+    const Handle first_entity =
+        layout_of(drawing.layers().size(), c.styles.size(), drawing.linetypes().size(), c.r2000).first_entity;
     write_header(c, first_entity + entity_handle_count(c));
     std::pair<Handle, Handle> records{0, 0};
     write_tables(c, records);
@@ -834,7 +562,7 @@ void write(const Drawing& drawing, const std::string& path, Version version, hos
     write_blocks(c, records);
     out.text(0, "SECTION");
     out.text(2, "ENTITIES");
-    write_entities(c, first_entity);
+    write_entities(c, first_entity, ahead);
     out.text(0, "ENDSEC");
     if (c.r2000) write_objects(c);
     out.text(0, "EOF");

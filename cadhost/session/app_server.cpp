@@ -11,6 +11,7 @@ AppServer::AppServer(const Options& options, Console& console, Input& input, Fro
     : options_(options), console_(console), input_(input), front_(front), drawing_(drawing), sysvars_(sysvars),
       user_(std::move(user))
 {
+    if (options_.save) save_ahead_ = std::make_unique<dxf::SaveAhead>(options_.r2000);
 }
 
 void AppServer::forget(const Application& app)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "frontend.h"
 #include "input.h"
 #include "options.h"
+#include "save_ahead.h"
 #include "sysvars.h"
 
 namespace cadhost {
@@ -48,6 +50,10 @@ public:
     const std::map<std::string, Defined>& commands() const { return commands_; }
     // Forgets the commands of an application that was unloaded or lost.
     void forget(const Application& app);
+    // The entities of --save formatted while the applications make the
+    // drawing; null without --save, or once dropped when memory ran out.
+    dxf::SaveAhead* save_ahead() const { return save_ahead_.get(); }
+    void drop_save_ahead() { save_ahead_.reset(); }
 
     // CallServer
     void serve(Application& app, std::uint32_t op, channel::Reader& in) override;
@@ -104,6 +110,7 @@ private:
     dcl::DialogHost dialogs_;
     std::vector<Application*> dialog_apps_;  // who runs the dialogs now running, innermost last
     std::vector<Value> values_;              // decoded arguments, reused call after call
+    std::unique_ptr<dxf::SaveAhead> save_ahead_;
 };
 
 }  // namespace cadhost

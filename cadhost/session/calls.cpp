@@ -73,6 +73,7 @@ void AppServer::serve(Application& app, std::uint32_t op, channel::Reader& in)
     if (op >= channel::op_count) return;  // unknown op: left unanswered, the application is told RTERROR
     const Handler handler = rows[op].handler;
     if (handler) (this->*handler)(app, in);
+    if (save_ahead_) save_ahead_->take(drawing_);  // the parts this call completed
 }
 
 void AppServer::call_defun(Application& app, channel::Reader& in)

@@ -116,6 +116,7 @@ Session::Session(const Options& options, Console& console, Input& input, Fronten
 void Session::out_of_memory()
 {
     reserve_.reset();
+    server_->drop_save_ahead();
     if (!too_large_) console_.print(too_large_msg);
     too_large_ = true;
     quit_ = true;
@@ -315,7 +316,7 @@ bool Session::write_outputs()
         if (options_.save) {
             writing = &*options_.save;
             dxf::write(drawing_, *options_.save, options_.r2000 ? dxf::Version::R2000 : dxf::Version::R12,
-                       options_.save_into ? host::Place::into : host::Place::replace);
+                       options_.save_into ? host::Place::into : host::Place::replace, server_->save_ahead());
             tell_not_kept();
         }
         if (options_.preview) {

@@ -33,10 +33,11 @@ struct Region {
 
 namespace {
 
-// A round trip across cores takes about a microsecond here; longer than a
-// few of them means the other side is busy or descheduled, and a spinning
-// waiter would only take a CPU from it.
-constexpr std::chrono::nanoseconds spin_limit{4000};
+// Long enough for a peer's wake-up from a futex sleep plus the host's work
+// on an answered call (about 20 us measured here), so that the answer is
+// usually caught spinning; longer means the peer is busy or descheduled,
+// and a spinning waiter would only take a CPU from it.
+constexpr std::chrono::nanoseconds spin_limit{20000};
 constexpr unsigned spins_per_clock = 32;  // pauses between two looks at the clock
 constexpr long sleep_ns = 50'000'000;     // how often a sleeping side looks at its peer
 
@@ -166,7 +167,10 @@ void Channel::send(std::size_t n, Side to)
 {
     region_->length.store(static_cast<std::uint32_t>(n), std::memory_order_relaxed);
     region_->turn.store(to, std::memory_order_seq_cst);
-    if (region_->asleep[to].load(std::memory_order_seq_cst) != 0) futex_wake(region_->turn);
+    // The flag is cleared here, not only by the sleeper once it runs: this
+    // side's next wait sees at once that the peer is awake and spins for its
+    // answer instead of going to sleep too.
+    if (region_->asleep[to].exchange(0, std::memory_order_seq_cst) != 0) futex_wake(region_->turn);
 }
 
 bool Channel::wait(Side me, const std::function<bool()>& watch)

@@ -41,6 +41,31 @@ bool read_values(channel::Reader& in, std::vector<Value>& out)
     return true;
 }
 
+bool value_as_read(const struct resbuf& rb, Value& out)
+{
+    out.type = rb.restype;
+    out.real = 0;
+    out.point = Point{};
+    out.integer = 0;
+    out.text.clear();
+    switch (rb_kind(out.type)) {
+    case RB_REAL: out.real = rb.resval.rreal; return true;
+    case RB_POINT:
+        out.point = Point{rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]};
+        return true;
+    case RB_SHORT: out.integer = rb.resval.rint; return true;
+    case RB_LONG:
+        if (rb.resval.rlong < INT32_MIN || rb.resval.rlong > INT32_MAX) return false;
+        out.integer = static_cast<int>(rb.resval.rlong);
+        return true;
+    case RB_STRING:
+        if (rb.resval.rstring) out.text.assign(rb.resval.rstring);
+        return true;
+    case RB_NONE: break;
+    }
+    return false;
+}
+
 void write_value(channel::Writer& out, const Value& v)
 {
     out.i32(v.type);

@@ -137,7 +137,7 @@ channel::Writer begin_batched(channel::Op op)
     return out;
 }
 
-BatchEnd end_batched(const channel::Writer& out, bool packed, channel::Reader& call)
+BatchEnd end_batched(const channel::Writer& out, bool packed)
 {
     LinkState& s = link_state();
     if (!packed || !may_call()) return BatchEnd::refused;
@@ -151,7 +151,6 @@ BatchEnd end_batched(const channel::Writer& out, bool packed, channel::Reader& c
     std::memcpy(start, &length, sizeof length);
     s.batched += out.size();
     s.ch->set_batch_length(s.area, s.batched);  // complete: the host takes it even if this process dies now
-    call = channel::Reader(start + 2 * sizeof length, length - sizeof length);
     return BatchEnd::stored;
 }
 

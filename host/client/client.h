@@ -27,27 +27,26 @@ int call_result(const channel::Writer& out, channel::Reader* rest = nullptr);
 
 // Appends a call of op to the batch area: pack(out) packs its arguments into
 // out and is false when it cannot. When the area is full it is sent first and
-// pack runs again. True with call reading the arguments as the host will
-// read them; false when the call cannot be made (outside a request, a lost
-// link, too big for the area, not packed).
+// pack runs again. True when the call is stored; false when it cannot be
+// made (outside a request, a lost link, too big for the area, not packed).
 template <channel::Op op, class Pack>
-bool batch_call(Pack pack, channel::Reader& call);
+bool batch_call(Pack pack);
 
 // The parts of batch_call. begin_batched starts a call in the batch area
 // (a writer that is not ok when no call can be made); end_batched completes
-// it: stored (call set), full (the area was sent: pack again) or refused.
+// it: stored, full (the area was sent: pack again) or refused.
 enum class BatchEnd { stored, full, refused };
 channel::Writer begin_batched(channel::Op op);
-BatchEnd end_batched(const channel::Writer& out, bool packed, channel::Reader& call);
+BatchEnd end_batched(const channel::Writer& out, bool packed);
 
 template <channel::Op op, class Pack>
-bool batch_call(Pack pack, channel::Reader& call)
+bool batch_call(Pack pack)
 {
     static_assert(channel::batched(op), "only the ops of channel::batched_ops travel in the batch area");
     for (;;) {
         channel::Writer out = begin_batched(op);
         bool packed = pack(out);
-        BatchEnd end = end_batched(out, packed, call);
+        BatchEnd end = end_batched(out, packed);
         if (end != BatchEnd::full) return end == BatchEnd::stored;
     }
 }

@@ -62,26 +62,30 @@ extern "C" int ads_command(int rtype, ...)
 }
 
 // The host never answers an entity list on its own: it stores or refuses it
-// by the rule applied here to the call as packed, so the result is known
-// without waiting and the call travels in the batch area.
+// by the rule applied here to the values as the host will read them, taken
+// while the list is packed, so the result is known without waiting and the
+// call travels in the batch area.
 extern "C" int ads_entmake(const struct resbuf* ent)
 {
-    channel::Reader call(nullptr, 0);
-    bool made = client::batch_call<channel::op_entmake>(
-        [ent](channel::Writer& out) {
-            channel::Writer count_at = out;
-            out.u32(0);
-            std::uint32_t count = 0;
-            for (const struct resbuf* rb = ent; rb; rb = rb->rbnext, ++count)
-                if (!client::write_value(out, *rb)) return false;
-            count_at.u32(count);
-            return true;
-        },
-        call);
-    if (!made) return RTERROR;
-    static std::vector<host::Value> list;  // reused call after call, as the groups' storage
-    static host::EntityGroups groups;
-    return host::read_values(call, list) && host::check_entity(list, groups, nullptr) ? RTNORM : RTERROR;
+    static std::vector<host::Value> list;  // reused call after call
+    bool readable = true;                  // whether the host can read every value
+    bool made = client::batch_call<channel::op_entmake>([ent, &readable](channel::Writer& out) {
+        channel::Writer count_at = out;
+        out.u32(0);
+        std::uint32_t count = 0;
+        readable = true;
+        for (const struct resbuf* rb = ent; rb; rb = rb->rbnext, ++count) {
+            if (!client::write_value(out, *rb)) return false;
+            if (count == list.size()) list.emplace_back();
+            readable = host::value_as_read(*rb, list[count]) && readable;
+        }
+        list.resize(count);
+        count_at.u32(count);
+        return true;
+    });
+    if (!made || !readable) return RTERROR;
+    static host::EntityGroups groups;  // reused as the list, as the groups' storage
+    return host::check_entity(list, groups, nullptr) ? RTNORM : RTERROR;
 }
 
 extern "C" struct resbuf* ads_tblsearch(const char* tblname, const char* sym, int setnext)

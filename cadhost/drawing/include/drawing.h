@@ -72,6 +72,66 @@ struct Entity {
     double rotation() const { return b.x; }
 };
 
+// The entities of a drawing in creation order. A LINE as the importer makes
+// it (z both +0.0, nothing else set but its lineweight) is kept as its four
+// coordinates, 32 bytes, in runs of lines of one layer and lineweight; every
+// other entity, of whatever kind, is kept whole. An entity reads back
+// exactly as stored, bit for bit.
+class EntityStore {
+public:
+    class const_iterator {
+    public:
+        Entity operator*() const { return store_->at_run(run_, index_); }
+        const_iterator& operator++();
+        bool operator==(const const_iterator& o) const { return index_ == o.index_; }
+
+    private:
+        friend class EntityStore;
+        const_iterator(const EntityStore* store, std::size_t run, std::size_t index)
+            : store_(store), run_(run), index_(index)
+        {
+        }
+        const EntityStore* store_;
+        std::size_t run_;
+        std::size_t index_;
+    };
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Entity operator[](std::size_t i) const { return at_run(run_of(i), i); }
+    Entity back() const { return (*this)[size_ - 1]; }
+    const_iterator begin() const { return from(0); }
+    const_iterator end() const { return {this, runs_.size(), size_}; }
+    // The entities from the one at index i on.
+    const_iterator from(std::size_t i) const { return {this, i < size_ ? run_of(i) : runs_.size(), i}; }
+
+    void push_back(const Entity& e);
+    void clear();
+    // Keeps the first n entities (n no more than size()).
+    void resize(std::size_t n);
+
+private:
+    struct LineCoords {
+        double x1, y1, x2, y2;
+    };
+    // Entities from first on, up to the next run's first: lines of one layer
+    // and lineweight kept as coordinates (compact), or whole entities.
+    struct Run {
+        std::size_t first;
+        std::size_t column_first;  // in lines_ or whole_
+        std::uint32_t layer;       // of compact lines
+        std::int16_t lineweight;   // of compact lines
+        bool compact;
+    };
+    std::size_t run_of(std::size_t i) const;
+    Entity at_run(std::size_t run, std::size_t i) const;
+
+    std::vector<Run> runs_;
+    std::deque<LineCoords> lines_;  // deques: no doubling waste or copy at ten million lines
+    std::deque<Entity> whole_;
+    std::size_t size_ = 0;
+};
+
 // Between the entities' degrees and the radians in which the applications
 // give text rotations and the --dump listing shows them.
 inline double degrees_from_radians(double rad) { return rad * 180.0 / std::numbers::pi; }
@@ -132,7 +192,7 @@ public:
     void add_entity(Entity e, std::uint32_t layer);
 
     // Every entity, in creation order.
-    const std::deque<Entity>& entities() const { return entities_; }
+    const EntityStore& entities() const { return entities_; }
     // The data that a Text, Polyline, Hatch or Spline entity refers to.
     const TextData& text(const Entity& e) const { return texts_[e.extra]; }
     const PolylineData& polyline(const Entity& e) const { return polylines_[e.extra]; }
@@ -164,6 +224,9 @@ public:
     // Back to a new drawing: layer "0" only, no entities, default limits,
     // no variables.
     void clear();
+    // Changes at every clear() and undo(), and differs between drawings made apart: what
+    // was made of the entities of another generation does not hold for these.
+    std::uint64_t generation() const { return generation_; }
 
     // The undo list: a command begins a step, and undo() takes back the last
     // step that changed the drawing (its entities, layers, current layer and
@@ -195,7 +258,7 @@ private:
     std::unordered_map<std::string, std::uint32_t> layer_index_;  // by folded name
     std::uint32_t current_ = 0;
     std::vector<LinetypeData> linetypes_;
-    std::deque<Entity> entities_;  // deque: no doubling waste at a million lines
+    EntityStore entities_;
     std::vector<TextData> texts_;
     std::vector<PolylineData> polylines_;
     std::vector<HatchData> hatches_;
@@ -205,6 +268,7 @@ private:
     std::map<std::string, std::vector<host::Value>> symbols_;
     DrawingListener* listener_ = nullptr;
     std::vector<UndoStep> undo_steps_;  // oldest first
+    std::uint64_t generation_ = 0;
 };
 
 // Case-insensitive comparison of layer names (ASCII letters only, as the host).

@@ -11,10 +11,14 @@ namespace cadhost::dxf {
 
 enum class Version { R12, R2000 };
 
+class SaveAhead;
+
 // Writes the drawing as a DXF file of the given version. Throws std::runtime_error
 // with the reason when the file cannot be written; never leaves a half-written file.
+// The parts that ahead formatted while the drawing was made are written out as
+// they are where they still hold (and ahead formats no more).
 void write(const Drawing&, const std::string& path, Version version = Version::R12,
-           host::Place place = host::Place::replace);
+           host::Place place = host::Place::replace, SaveAhead* ahead = nullptr);
 
 struct ReadReport {
     bool ok = false;

@@ -130,7 +130,8 @@ public:
     bool wait(Side me, const std::function<bool()>& watch);
     // Spins a few microseconds for me's turn; false when it did not come
     // meanwhile. No spin at all when this process may run on one CPU only or
-    // the other side is asleep: the turn cannot come while spinning then. A
+    // the other side is asleep and not yet woken: the turn cannot come while
+    // spinning then. A
     // caller whose watch is costly to make spins first and makes it only then.
     bool spin(Side me) const;
     // Sleeps until me's turn with a timeout and asks watch() on every
