@@ -99,7 +99,8 @@ std::optional<std::string> transcript_over_input(const cadhost::Options& o, int 
     auto clash = [&](const char* kind, const std::string& name) {
         return cadhost::fill(transcript_is_input_msg, {*o.transcript, kind, name});
     };
-    if (fstat(script, &in) == 0 && same(in)) return clash(script_word, o.script ? *o.script : standard_input_name);
+    if (fstat(script, &in) == 0 && same(in))
+        return clash(script_word, o.script ? *o.script : standard_input_name);
     if (o.open && stat(o.open->c_str(), &in) == 0 && same(in)) return clash(drawing_word, *o.open);
     for (const std::string& app : o.load)
         if (stat(app.c_str(), &in) == 0 && same(in)) return clash(application_word, app);
@@ -130,7 +131,8 @@ int run(int argc, char** argv)
     if (!anchor_paths(options, error)) return failure(error, exit_usage);
     if (!options.drives.empty()) {
         std::string map;
-        for (const auto& [letter, dir] : options.drives) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + dir;
+        for (const auto& [letter, dir] : options.drives)
+            map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + dir;
         setenv(DOSFS_DRIVES_ENV, map.c_str(), 1);
     }
     if (options.cwd && chdir(options.cwd->c_str()) != 0) return failure(cwd_failed_msg + *options.cwd);
@@ -140,7 +142,8 @@ int run(int argc, char** argv)
         script = open(options.script->c_str(), O_RDONLY | O_CLOEXEC);
         if (script < 0) return failure(script_failed_msg + *options.script);
     }
-    if (std::optional<std::string> clash = transcript_over_input(options, script)) return failure(*clash, exit_usage);
+    if (std::optional<std::string> clash = transcript_over_input(options, script))
+        return failure(*clash, exit_usage);
     cadhost::Console console(std::cout);
     if (options.transcript && !console.open_transcript(*options.transcript))
         return failure(transcript_failed_msg + *options.transcript + ": " + host::error_text(errno));
@@ -149,7 +152,8 @@ int run(int argc, char** argv)
     cadhost::Input input(console, script, !options.script && isatty(STDIN_FILENO));
     cadhost::Session session(options, console, input);
     for (const auto& [name, value] : options.set)
-        if (!session.sysvars().set_text(name, value)) return failure(cadhost::fill(set_failed_msg, {name, value}));
+        if (!session.sysvars().set_text(name, value))
+            return failure(cadhost::fill(set_failed_msg, {name, value}));
     if (options.open) {
         cadhost::dxf::ReadReport report;
         try {

@@ -21,17 +21,16 @@ int main(int argc, char *argv[])
         }
         reply = RSRSLT;
         switch (request) {
-        case RQXLOAD:
-            reply = register_commands();
-            break;
+        case RQXLOAD: reply = register_commands(); break;
         case RQXUNLD:
-            if (undefine_on_unload) reply = unregister_commands();
+            if (undefine_on_unload)
+                reply = unregister_commands();
             break;
         case RQSUBR:
-            if (init_application()) reply = dispatch_command();
+            if (init_application())
+                reply = dispatch_command();
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

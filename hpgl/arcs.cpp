@@ -132,8 +132,10 @@ static void three_point_arc(const double inter[2], const double end[2])
     const double centre[2] = {s[0] + (b[1] * a2 - a[1] * b2) / (2.0 * cross),
                               s[1] + (a[0] * b2 - b[0] * a2) / (2.0 * cross)};
     double start = atan2(s[1] - centre[1], s[0] - centre[0]) * DEGREES_PER_RADIAN;
-    double to_inter = normalised_degrees(atan2(inter[1] - centre[1], inter[0] - centre[0]) * DEGREES_PER_RADIAN - start);
-    double to_end = normalised_degrees(atan2(end[1] - centre[1], end[0] - centre[0]) * DEGREES_PER_RADIAN - start);
+    double to_inter =
+        normalised_degrees(atan2(inter[1] - centre[1], inter[0] - centre[0]) * DEGREES_PER_RADIAN - start);
+    double to_end =
+        normalised_degrees(atan2(end[1] - centre[1], end[0] - centre[0]) * DEGREES_PER_RADIAN - start);
     /* Counter-clockwise when the intermediate point comes first that way. */
     arc_from_pen(centre, to_inter < to_end ? to_end : to_end - FULL_TURN, end);
 }

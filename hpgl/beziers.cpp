@@ -123,7 +123,8 @@ static void curves_into_polygon(const struct bezier_points *b)
         const double *c1 = b->p[i], *c2 = b->p[i + 1], *p3 = b->p[i + 2];
         double bend = 0.0;
         for (int axis = 0; axis < 2; ++axis)
-            bend = fmax(bend, fmax(fabs(p0[axis] - 2.0 * c1[axis] + c2[axis]), fabs(c1[axis] - 2.0 * c2[axis] + p3[axis])));
+            bend = fmax(bend, fmax(fabs(p0[axis] - 2.0 * c1[axis] + c2[axis]),
+                                   fabs(c1[axis] - 2.0 * c2[axis] + p3[axis])));
         double steps = ceil(sqrt(6.0 * bend / (8.0 * CHORD_TOLERANCE)));
         int n = steps < 1.0 ? 1 : steps > MAX_CHORDS ? MAX_CHORDS : (int)steps;
         for (int k = 1; k <= n; ++k) {

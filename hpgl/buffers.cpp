@@ -32,7 +32,8 @@ int grow_pe_buffer(int n)
         return -1;
     }
     int capacity = s->pe_capacity + n;
-    unsigned char *grown = (unsigned char *)grow_block(s->pe_capacity ? s->pe_buffer : NULL, (size_t)capacity);
+    unsigned char *grown =
+        (unsigned char *)grow_block(s->pe_capacity ? s->pe_buffer : NULL, (size_t)capacity);
     if (grown == NULL)
         return -1;
     s->pe_buffer = grown;
@@ -52,7 +53,8 @@ void release_pe_buffer(void)
 int make_pe_room(size_t length)
 {
     while (length + PE_ROOM > (size_t)interpreter_state.pe_capacity) {
-        int step = interpreter_state.pe_capacity > PE_GROW_STEP ? interpreter_state.pe_capacity : PE_GROW_STEP;
+        int step =
+            interpreter_state.pe_capacity > PE_GROW_STEP ? interpreter_state.pe_capacity : PE_GROW_STEP;
         if (step > INT_MAX - interpreter_state.pe_capacity)
             step = INT_MAX - interpreter_state.pe_capacity;
         if (grow_pe_buffer(step) != 0)

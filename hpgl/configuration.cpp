@@ -30,10 +30,22 @@ static void turn_onto(int rotation, const double size[2], const double p[2], dou
 {
     const double x = p[0], y = p[1];
     switch (rotation) {
-    case 90: out[0] = size[0] - y; out[1] = x; break;
-    case 180: out[0] = size[0] - x; out[1] = size[1] - y; break;
-    case 270: out[0] = y; out[1] = size[1] - x; break;
-    default: out[0] = x; out[1] = y; break;
+    case 90:
+        out[0] = size[0] - y;
+        out[1] = x;
+        break;
+    case 180:
+        out[0] = size[0] - x;
+        out[1] = size[1] - y;
+        break;
+    case 270:
+        out[0] = y;
+        out[1] = size[1] - x;
+        break;
+    default:
+        out[0] = x;
+        out[1] = y;
+        break;
     }
 }
 
@@ -42,10 +54,22 @@ static void turn_from(int rotation, const double size[2], const double p[2], dou
 {
     const double x = p[0], y = p[1];
     switch (rotation) {
-    case 90: out[0] = y; out[1] = size[0] - x; break;
-    case 180: out[0] = size[0] - x; out[1] = size[1] - y; break;
-    case 270: out[0] = size[1] - y; out[1] = x; break;
-    default: out[0] = x; out[1] = y; break;
+    case 90:
+        out[0] = y;
+        out[1] = size[0] - x;
+        break;
+    case 180:
+        out[0] = size[0] - x;
+        out[1] = size[1] - y;
+        break;
+    case 270:
+        out[0] = size[1] - y;
+        out[1] = x;
+        break;
+    default:
+        out[0] = x;
+        out[1] = y;
+        break;
     }
 }
 
@@ -71,9 +95,18 @@ void frame_vector_to_paper(double v[2])
 {
     const double x = v[0], y = v[1];
     switch (interpreter_state.rotation) {
-    case 90: v[0] = -y; v[1] = x; break;
-    case 180: v[0] = -x; v[1] = -y; break;
-    case 270: v[0] = y; v[1] = -x; break;
+    case 90:
+        v[0] = -y;
+        v[1] = x;
+        break;
+    case 180:
+        v[0] = -x;
+        v[1] = -y;
+        break;
+    case 270:
+        v[0] = y;
+        v[1] = -x;
+        break;
     default: break;
     }
 }

@@ -44,30 +44,30 @@ static const struct dispatch_row dispatch_table[] = {
     {{"LT", NULL}, "%d,%lf,%d", select_line_type, NULL},
     {{"WG", NULL}, "%lf,%lf,%lf", draw_wedge, NULL},
     {{"RR", NULL}, "%lf,%lf", draw_rectangle, NULL},
-    {{"LB", "lb"}, NULL, NULL, draw_label},  /* the text from 2, then the stream up to ETX */
-    {{"DR", "dr"}, "%lf,%lf", set_relative_direction, NULL},  /* with plotter-true drawing only */
-    {{"PW", "pw"}, "%lf,%lf", set_pen_width, NULL},  /* acts with plotter-true drawing only */
-    {{"PC", "pc"}, "%lf,%lf,%lf,%lf", set_pen_colour, NULL},  /* with plotter-true drawing only */
+    {{"LB", "lb"}, NULL, NULL, draw_label},                  /* the text from 2, then the stream up to ETX */
+    {{"DR", "dr"}, "%lf,%lf", set_relative_direction, NULL}, /* with plotter-true drawing only */
+    {{"PW", "pw"}, "%lf,%lf", set_pen_width, NULL},          /* acts with plotter-true drawing only */
+    {{"PC", "pc"}, "%lf,%lf,%lf,%lf", set_pen_colour, NULL}, /* with plotter-true drawing only */
     {{"DI", "di"}, "%lf,%lf", set_direction, NULL},
     {{"SI", "si"}, "%lf,%lf", set_char_size, NULL},
-    {{"SL", "sl"}, "%lf", set_slant, NULL},  /* with plotter-true drawing only */
-    {{"IN", "in"}, "", initialize_plotter, NULL},  /* these five act with plotter-true scale only */
+    {{"SL", "sl"}, "%lf", set_slant, NULL},       /* with plotter-true drawing only */
+    {{"IN", "in"}, "", initialize_plotter, NULL}, /* these five act with plotter-true scale only */
     {{"DF", "df"}, "", set_default_values, NULL},
     {{"IP", "ip"}, "%lf,%lf,%lf,%lf", input_scaling_points, NULL},
     {{"IR", "ir"}, "%lf,%lf,%lf,%lf", input_relative_points, NULL},
     {{"SC", "sc"}, "%lf,%lf,%lf,%lf,%lf,%lf,%lf", set_scale, NULL},
-    {{"AR", "ar"}, "%lf,%lf,%lf,%lf", draw_relative_arc, NULL},  /* these act with plotter-true drawing only */
+    {{"AR", "ar"}, "%lf,%lf,%lf,%lf", draw_relative_arc, NULL}, /* these act with plotter-true drawing only */
     {{"AT", "at"}, "%lf,%lf,%lf,%lf,%lf", draw_three_point_arc, NULL},
     {{"RT", "rt"}, "%lf,%lf,%lf,%lf,%lf", draw_relative_three_point_arc, NULL},
-    {{"BZ", "bz"}, "%lf", draw_bezier_absolute, NULL},  /* curve after curve */
+    {{"BZ", "bz"}, "%lf", draw_bezier_absolute, NULL}, /* curve after curve */
     {{"BR", "br"}, "%lf", draw_bezier_relative, NULL},
     {{"WU", "wu"}, "%d", set_width_unit, NULL},
     {{"RO", "ro"}, "%lf", rotate_plot, NULL},
     {{"IW", "iw"}, "%lf,%lf,%lf,%lf", set_window, NULL},
-    {{"PG", "pg"}, "%lf,%lf", advance_page, NULL},  /* without the option a pen move */
+    {{"PG", "pg"}, "%lf,%lf", advance_page, NULL}, /* without the option a pen move */
     {{"FR", "fr"}, "", advance_page, NULL},
     {{"AF", "af"}, "", advance_page, NULL},
-    {{"PM", "pm"}, "%d", set_polygon_mode, NULL},  /* without the option a pen move */
+    {{"PM", "pm"}, "%d", set_polygon_mode, NULL}, /* without the option a pen move */
     {{"EP", "ep"}, "", edge_polygon, NULL},
     {{"FP", "fp"}, "%d", fill_polygon, NULL},
     {{"FT", "ft"}, "%lf,%lf,%lf", set_fill_type, NULL},
@@ -79,19 +79,22 @@ static const struct dispatch_row dispatch_table[] = {
     {{"SR", "sr"}, "%lf,%lf", set_relative_size, NULL},
     {{"ES", "es"}, "%lf,%lf", set_extra_space, NULL},
     {{"CP", "cp"}, "%lf,%lf", move_by_characters, NULL},
-    {{"DT", "dt"}, NULL, NULL, set_label_terminator},  /* its terminator character, then the mode */
-    {{"SM", "sm"}, NULL, NULL, set_symbol_mode},       /* its character */
-    {{"BL", "bl"}, NULL, NULL, buffer_label},          /* the label up to its terminator */
+    {{"DT", "dt"}, NULL, NULL, set_label_terminator}, /* its terminator character, then the mode */
+    {{"SM", "sm"}, NULL, NULL, set_symbol_mode},      /* its character */
+    {{"BL", "bl"}, NULL, NULL, buffer_label},         /* the label up to its terminator */
     {{"PB", "pb"}, "", print_buffered_label, NULL},
     {{"CS", "cs"}, "%d", designate_standard_set, NULL},
     {{"CA", "ca"}, "%d", designate_alternate_set, NULL},
     {{"SS", "ss"}, "", select_standard_set, NULL},
     {{"SA", "sa"}, "", select_alternate_set, NULL},
-    {{"UL", "ul"}, "", define_user_line_type, NULL},  /* its index and up to twenty gaps, read by the handler */
+    {{"UL", "ul"},
+     "",
+     define_user_line_type,
+     NULL}, /* its index and up to twenty gaps, read by the handler */
     {{"NP", "np"}, "%lf", set_palette_size, NULL},
     {{"CR", "cr"}, "%lf,%lf,%lf,%lf,%lf,%lf", set_colour_range, NULL},
-    {{"PE", NULL}, NULL, NULL, draw_encoded_polyline},  /* data from 2, then the stream up to ";" */
-    {{"P*", "p*"}, "%lf,%lf", move_pen, NULL},  /* pair after pair */
+    {{"PE", NULL}, NULL, NULL, draw_encoded_polyline}, /* data from 2, then the stream up to ";" */
+    {{"P*", "p*"}, "%lf,%lf", move_pen, NULL},         /* pair after pair */
 };
 
 #define DISPATCH_ROWS (sizeof dispatch_table / sizeof dispatch_table[0])
@@ -118,9 +121,9 @@ static const struct dispatch_row *search_table(const char *mnemonic)
 
 /* The answers of the table for a mnemonic of two ASCII bytes, once found. */
 struct found_rows {
-    unsigned char known;      /* 0 until looked up */
-    unsigned char row;        /* index in dispatch_table + 1, 0 for none */
-    short counted_row;        /* the row among the counted instructions */
+    unsigned char known; /* 0 until looked up */
+    unsigned char row;   /* index in dispatch_table + 1, 0 for none */
+    short counted_row;   /* the row among the counted instructions */
 };
 
 #define ASCII 128

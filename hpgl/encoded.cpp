@@ -102,11 +102,8 @@ static const struct pe_flag {
     enum pe_flag_effect effect;
     int between_pairs;
 } pe_flags[] = {
-    {'7', FLAG_BASE_32, 0},
-    {'<', FLAG_PEN_UP, 1},
-    {'=', FLAG_ABSOLUTE, 1},
-    {':', FLAG_PEN_NUMBER, 1},
-    {'>', FLAG_FRACTION, 1},
+    {'7', FLAG_BASE_32, 0},    {'<', FLAG_PEN_UP, 1},   {'=', FLAG_ABSOLUTE, 1},
+    {':', FLAG_PEN_NUMBER, 1}, {'>', FLAG_FRACTION, 1},
 };
 
 #define PE_FLAG_COUNT (sizeof pe_flags / sizeof pe_flags[0])
@@ -128,7 +125,8 @@ static void take_flag(const struct pe_flag *flag, const struct pe_flag **number_
     case FLAG_BASE_32: s->pe_base = 32; break;
     case FLAG_PEN_UP: s->pe_pen_up = 1; break;
     case FLAG_ABSOLUTE: s->pe_relative = 0; break;
-    case FLAG_PEN_NUMBER: case FLAG_FRACTION: *number_flag = flag; break;
+    case FLAG_PEN_NUMBER:
+    case FLAG_FRACTION: *number_flag = flag; break;
     }
 }
 

@@ -126,7 +126,8 @@ void make_arc(const ads_point centre, double radius, double start_angle, double 
         start_angle = fmod(paper_angle(start_angle), 360.0);
         end_angle = fmod(paper_angle(end_angle), 360.0);
     }
-    add_to_list(&list, ads_buildlist(RTDXF0, "ARC", 10, centre, 40, radius, 50, start_angle, 51, end_angle, 0));
+    add_to_list(&list,
+                ads_buildlist(RTDXF0, "ARC", 10, centre, 40, radius, 50, start_angle, 51, end_angle, 0));
     add_lineweight(&list);
     make_listed(&list);
 }

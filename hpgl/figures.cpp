@@ -52,8 +52,8 @@ void draw_arc(const char *format)
     if (!point_is_finite(start) || !point_is_finite(centre) || !isfinite(sweep))
         return;
     if (sweep > -FULL_CIRCLE_SWEEP && sweep < FULL_CIRCLE_SWEEP) {
-        ads_command(RTSTR, "_arc", RTPOINT, start, RTSTR, "_c", RTPOINT, centre, RTSTR, "_a",
-                    RTREAL, sweep, RTNONE);
+        ads_command(RTSTR, "_arc", RTPOINT, start, RTSTR, "_c", RTPOINT, centre, RTSTR, "_a", RTREAL, sweep,
+                    RTNONE);
         return;
     }
     interpreter_state.circle_radius = ads_distance(start, centre);
@@ -77,8 +77,7 @@ void draw_wedge(const char *format)
     outside = user_radius_to_plotter(interpreter_state.wedge_radius) * interpreter_state.scale_x * 2.0;
     if (!point_is_finite(centre) || !isfinite(outside))
         return;
-    ads_command(RTSTR, "_.DONUT", RTREAL, 0.0, RTREAL, outside, RTPOINT, centre, RTSTR, "",
-                RTNONE);
+    ads_command(RTSTR, "_.DONUT", RTREAL, 0.0, RTREAL, outside, RTPOINT, centre, RTSTR, "", RTNONE);
 }
 
 /* RR: the filled rectangle from the pen to the signed sizes, drawn as one wide
@@ -118,6 +117,6 @@ void draw_rectangle(const char *format)
     start[2] = end[2] = 0.0;
     if (!point_is_finite(start) || !point_is_finite(end) || !isfinite(half))
         return;
-    ads_command(RTSTR, "_.PLINE", RTPOINT, start, RTSTR, "_w", RTREAL, half, RTSTR, "",
-                RTPOINT, end, RTSTR, "", RTNONE);
+    ads_command(RTSTR, "_.PLINE", RTPOINT, start, RTSTR, "_w", RTREAL, half, RTSTR, "", RTPOINT, end, RTSTR,
+                "", RTNONE);
 }

@@ -38,8 +38,8 @@ int draw_label(FILE *plot)
    gives angle 0. */
 void set_direction(const char *format)
 {
-    sscanf(interpreter_state.instruction + parameter_start(), format,
-           &interpreter_state.direction_run, &interpreter_state.direction_rise);
+    sscanf(interpreter_state.instruction + parameter_start(), format, &interpreter_state.direction_run,
+           &interpreter_state.direction_rise);
     if (interpreter_state.direction_run == 0.0 && interpreter_state.direction_rise == 0.0)
         interpreter_state.text_angle = 0.0;
     else
@@ -53,8 +53,7 @@ void set_char_size(const char *format)
 {
     double width = 0.0;
     double height;
-    sscanf(interpreter_state.instruction + parameter_start(), format, &width,
-           &interpreter_state.char_height);
+    sscanf(interpreter_state.instruction + parameter_start(), format, &width, &interpreter_state.char_height);
     if (isfinite(width) && width > 0.0)
         interpreter_state.char_width = width * CM_TO_MM;
     height = interpreter_state.char_height * CM_TO_MM;

@@ -75,7 +75,7 @@ void define_user_line_type(const char *)
         return;
     }
     if (!(fabs(v[0]) >= 1.0 && fabs(v[0]) < LINE_TYPE_COUNT + 1.0))
-        return; /* before the conversion: a number past an int's range has none */
+        return;             /* before the conversion: a number past an int's range has none */
     index = abs((int)v[0]); /* UL-n is ULn */
     for (int i = 1; i < count; ++i) {
         if (!(v[i] >= 0.0) || !isfinite(v[i]))
@@ -106,7 +106,8 @@ void line_pattern_name(int line_type, int user, double length_mm, char *name, in
 {
     char length[32];
     length_text(length_mm, length, sizeof length);
-    snprintf(name, (size_t)capacity, LINETYPE_NAME_FORMAT, user ? USER_PREFIX : FIXED_PREFIX, line_type, length);
+    snprintf(name, (size_t)capacity, LINETYPE_NAME_FORMAT, user ? USER_PREFIX : FIXED_PREFIX, line_type,
+             length);
 }
 
 /* The pattern's dashes in millimetres (down positive, up negative, a dot 0)
@@ -175,8 +176,8 @@ static void make_linetype(const char *name, int line_type, double length_mm, con
         total += fabs(dashes[i]);
     length_text(length_mm, length, sizeof length);
     snprintf(description, sizeof description, DESCRIPTION_FORMAT, line_type, length);
-    list = ads_buildlist(RTDXF0, LINETYPE_TABLE, 2, name, 70, 0, 3, description, 72, LINETYPE_ALIGNMENT,
-                         73, count, 40, total, 0);
+    list = ads_buildlist(RTDXF0, LINETYPE_TABLE, 2, name, 70, 0, 3, description, 72, LINETYPE_ALIGNMENT, 73,
+                         count, 40, total, 0);
     if (list == NULL)
         return;
     for (tail = list; tail->rbnext != NULL; tail = tail->rbnext)
@@ -214,7 +215,8 @@ void give_line_pattern(const char *layer, int line_type, int count, double lengt
     user = index > 0 && s->user_gap_count[index - 1] > 0;
     gaps = user ? s->user_gaps[index - 1] : default_patterns[index].gaps;
     gap_count = user ? s->user_gap_count[index - 1] : default_patterns[index].count;
-    dash_count = length_mm > 0.0 && isfinite(length_mm) ? pattern_dashes(gaps, gap_count, length_mm, dashes) : 0;
+    dash_count =
+        length_mm > 0.0 && isfinite(length_mm) ? pattern_dashes(gaps, gap_count, length_mm, dashes) : 0;
     if (dash_count == 0) {
         ads_command(RTSTR, "_.LAYER", RTSTR, "_LType", RTSTR, "CONTINUOUS", RTSTR, layer, RTSTR, "", RTNONE);
         return;

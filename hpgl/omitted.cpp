@@ -17,29 +17,74 @@ static const struct countable_instruction {
     enum carried_out_by by;
 } countable[] = {
     /* vector group */
-    {"AR", BY_TRUE_DRAWING}, {"AT", BY_TRUE_DRAWING}, {"RT", BY_TRUE_DRAWING}, {"BZ", BY_TRUE_DRAWING}, {"BR", BY_TRUE_DRAWING},
+    {"AR", BY_TRUE_DRAWING},
+    {"AT", BY_TRUE_DRAWING},
+    {"RT", BY_TRUE_DRAWING},
+    {"BZ", BY_TRUE_DRAWING},
+    {"BR", BY_TRUE_DRAWING},
     /* polygon group */
-    {"EA", BY_TRUE_DRAWING}, {"ER", BY_TRUE_DRAWING}, {"EW", BY_TRUE_DRAWING}, {"EP", BY_TRUE_DRAWING},
-    {"FP", BY_TRUE_DRAWING}, {"PM", BY_TRUE_DRAWING}, {"RA", BY_TRUE_DRAWING},
+    {"EA", BY_TRUE_DRAWING},
+    {"ER", BY_TRUE_DRAWING},
+    {"EW", BY_TRUE_DRAWING},
+    {"EP", BY_TRUE_DRAWING},
+    {"FP", BY_TRUE_DRAWING},
+    {"PM", BY_TRUE_DRAWING},
+    {"RA", BY_TRUE_DRAWING},
     /* line and fill attributes */
-    {"FT", BY_TRUE_DRAWING}, {"LA", BY_NONE}, {"PW", BY_TRUE_DRAWING}, {"WU", BY_TRUE_DRAWING}, {"PT", BY_NONE},
-    {"RF", BY_NONE}, {"UF", BY_NONE}, {"UL", BY_TRUE_DRAWING}, {"SV", BY_NONE}, {"SM", BY_TRUE_DRAWING},
-    {"XT", BY_NONE}, {"YT", BY_NONE}, {"TL", BY_NONE},
+    {"FT", BY_TRUE_DRAWING},
+    {"LA", BY_NONE},
+    {"PW", BY_TRUE_DRAWING},
+    {"WU", BY_TRUE_DRAWING},
+    {"PT", BY_NONE},
+    {"RF", BY_NONE},
+    {"UF", BY_NONE},
+    {"UL", BY_TRUE_DRAWING},
+    {"SV", BY_NONE},
+    {"SM", BY_TRUE_DRAWING},
+    {"XT", BY_NONE},
+    {"YT", BY_NONE},
+    {"TL", BY_NONE},
     /* characters and labels */
-    {"CP", BY_TRUE_DRAWING}, {"DR", BY_TRUE_DRAWING}, {"DV", BY_NONE}, {"ES", BY_TRUE_DRAWING},
-    {"LO", BY_TRUE_DRAWING}, {"SL", BY_TRUE_DRAWING}, {"SR", BY_TRUE_DRAWING}, {"SA", BY_TRUE_DRAWING},
-    {"SS", BY_TRUE_DRAWING}, {"CS", BY_TRUE_DRAWING},
-    {"CA", BY_TRUE_DRAWING}, {"SD", BY_NONE}, {"AD", BY_NONE}, {"DT", BY_TRUE_DRAWING}, {"LM", BY_NONE},
-    {"PB", BY_TRUE_DRAWING}, {"BL", BY_TRUE_DRAWING}, {"TD", BY_NONE}, {"DL", BY_NONE}, {"UC", BY_NONE},
+    {"CP", BY_TRUE_DRAWING},
+    {"DR", BY_TRUE_DRAWING},
+    {"DV", BY_NONE},
+    {"ES", BY_TRUE_DRAWING},
+    {"LO", BY_TRUE_DRAWING},
+    {"SL", BY_TRUE_DRAWING},
+    {"SR", BY_TRUE_DRAWING},
+    {"SA", BY_TRUE_DRAWING},
+    {"SS", BY_TRUE_DRAWING},
+    {"CS", BY_TRUE_DRAWING},
+    {"CA", BY_TRUE_DRAWING},
+    {"SD", BY_NONE},
+    {"AD", BY_NONE},
+    {"DT", BY_TRUE_DRAWING},
+    {"LM", BY_NONE},
+    {"PB", BY_TRUE_DRAWING},
+    {"BL", BY_TRUE_DRAWING},
+    {"TD", BY_NONE},
+    {"DL", BY_NONE},
+    {"UC", BY_NONE},
     /* configuration */
-    {"IP", BY_TRUE_SCALE}, {"IR", BY_TRUE_SCALE}, {"SC", BY_TRUE_SCALE},
-    {"RO", BY_TRUE_DRAWING}, {"IW", BY_TRUE_DRAWING}, {"PG", BY_TRUE_DRAWING}, {"FR", BY_TRUE_DRAWING},
+    {"IP", BY_TRUE_SCALE},
+    {"IR", BY_TRUE_SCALE},
+    {"SC", BY_TRUE_SCALE},
+    {"RO", BY_TRUE_DRAWING},
+    {"IW", BY_TRUE_DRAWING},
+    {"PG", BY_TRUE_DRAWING},
+    {"FR", BY_TRUE_DRAWING},
     {"AF", BY_TRUE_DRAWING},
     {"AH", BY_NONE},
     /* pen colours */
-    {"PC", BY_TRUE_DRAWING}, {"NP", BY_TRUE_DRAWING}, {"CR", BY_TRUE_DRAWING}, {"TR", BY_NONE}, {"MC", BY_NONE},
+    {"PC", BY_TRUE_DRAWING},
+    {"NP", BY_TRUE_DRAWING},
+    {"CR", BY_TRUE_DRAWING},
+    {"TR", BY_NONE},
+    {"MC", BY_NONE},
     /* the plot's PCL wrapper */
-    {"PCL-Raster", BY_NONE}, {"PCL-Text", BY_NONE}, {"PCL-Rechteck", BY_NONE},
+    {"PCL-Raster", BY_NONE},
+    {"PCL-Text", BY_NONE},
+    {"PCL-Rechteck", BY_NONE},
 };
 
 #define PCL_RASTER_ROW (COUNTABLE_ROWS - 3)
@@ -201,7 +246,8 @@ void report_omitted(void)
     }
     for (int i = 0; i < seen_rows; ++i) {
         char entry[48];
-        snprintf(entry, sizeof entry, "%s%s %ld", i ? ", " : "", countable[rows[i]].mnemonic, counts[rows[i]]);
+        snprintf(entry, sizeof entry, "%s%s %ld", i ? ", " : "", countable[rows[i]].mnemonic,
+                 counts[rows[i]]);
         append(list, entry);
     }
     ads_printf("%s%s\n", OMITTED_PREFIX, list);

@@ -225,7 +225,8 @@ static int winding_about(const struct outline *o, int first, int end, const doub
                 /* A point of the arc, turned from the chord's start. */
                 const double d[2] = {w->x - v->x, w->y - v->y};
                 const double offset = (1.0 - v->bulge * v->bulge) / (4.0 * v->bulge);
-                const double c[2] = {(v->x + w->x) / 2.0 - d[1] * offset, (v->y + w->y) / 2.0 + d[0] * offset};
+                const double c[2] = {(v->x + w->x) / 2.0 - d[1] * offset,
+                                     (v->y + w->y) / 2.0 + d[0] * offset};
                 double t = sweep * k / steps;
                 b[0] = c[0] + (v->x - c[0]) * cos(t) - (v->y - c[1]) * sin(t);
                 b[1] = c[1] + (v->x - c[0]) * sin(t) + (v->y - c[1]) * cos(t);
@@ -258,7 +259,8 @@ static int non_zero_fills(const struct outline *o, const double p[2])
 /* Whether the loop encloses an area. */
 static int loop_has_area(const struct outline *o, int first, int end)
 {
-    return end - first >= 3 || (end - first == 2 && (o->vertex[first].bulge != 0.0 || o->vertex[first + 1].bulge != 0.0));
+    return end - first >= 3 ||
+           (end - first == 2 && (o->vertex[first].bulge != 0.0 || o->vertex[first + 1].bulge != 0.0));
 }
 
 /* Whether the loop bounds the fill: filled on one side of its first edge
@@ -319,12 +321,13 @@ static void add_pattern(struct entity_list *b)
     int crossed = s->fill_type == FILL_CROSS_HATCH;
     double spacing = s->fill_spacing * s->scale_x;
     double pattern_angle = paper_angle(s->fill_angle);
-    add_to_list(b, ads_buildlist(75, 0, 76, 0, 52, pattern_angle, 41, spacing, 77, crossed, 78, crossed ? 2 : 1, 0));
+    add_to_list(
+        b, ads_buildlist(75, 0, 76, 0, 52, pattern_angle, 41, spacing, 77, crossed, 78, crossed ? 2 : 1, 0));
     for (int line = 0; line <= crossed; ++line) {
         double angle = pattern_angle + 90.0 * line;
         double a = angle / DEGREES_PER_RADIAN;
         add_to_list(b, ads_buildlist(53, angle, 43, 0.0, 44, 0.0, 45, -sin(a) * spacing, 46, cos(a) * spacing,
-                                  79, 0, 0));
+                                     79, 0, 0));
     }
 }
 
@@ -344,8 +347,11 @@ void make_fill(const struct outline *o, int fill_rule)
     if (!in_window(first_point))
         return;
     struct entity_list b = {NULL, NULL, 0};
-    const char *name = !hatched ? HATCH_SOLID_NAME : s->fill_type == FILL_CROSS_HATCH ? HATCH_CROSS_NAME : HATCH_LINES_NAME;
-    add_to_list(&b, ads_buildlist(RTDXF0, "HATCH", 10, elevation, 2, name, 70, !hatched, 71, 0, 91, paths, 0));
+    const char *name = !hatched                           ? HATCH_SOLID_NAME
+                       : s->fill_type == FILL_CROSS_HATCH ? HATCH_CROSS_NAME
+                                                          : HATCH_LINES_NAME;
+    add_to_list(&b,
+                ads_buildlist(RTDXF0, "HATCH", 10, elevation, 2, name, 70, !hatched, 71, 0, 91, paths, 0));
     for (int first = 0; first < o->count;) {
         int end = outline_loop_end(o, first);
         if (loop_bounds_fill(o, first, end, fill_rule))

@@ -80,9 +80,11 @@ void set_pen_colour(const char *format)
     if (!(pen >= 0.0 && pen < PEN_COLOUR_CAPACITY))
         return;
     if (count == 1)
-        give_pen_colour((int)pen, default_colours[(int)pen % interpreter_state.palette_size % DEFAULT_PALETTE]);
+        give_pen_colour((int)pen,
+                        default_colours[(int)pen % interpreter_state.palette_size % DEFAULT_PALETTE]);
     else if (count == 4)
-        give_pen_colour((int)pen, colour_byte(red, 0) << 16 | colour_byte(green, 1) << 8 | colour_byte(blue, 2));
+        give_pen_colour((int)pen,
+                        colour_byte(red, 0) << 16 | colour_byte(green, 1) << 8 | colour_byte(blue, 2));
 }
 
 void set_palette_size(const char *format)

@@ -111,10 +111,14 @@ void move_pen(const char *)
     struct interpreter_state_t *s = &interpreter_state;
     const char *instruction = s->instruction;
     switch (instruction[1]) {
-    case 'U': case 'u': s->pen_up = 1; break;
-    case 'D': case 'd': s->pen_up = 0; break;
-    case 'A': case 'a': s->relative_mode = 0; break;
-    case 'R': case 'r': s->relative_mode = 1; break;
+    case 'U':
+    case 'u': s->pen_up = 1; break;
+    case 'D':
+    case 'd': s->pen_up = 0; break;
+    case 'A':
+    case 'a': s->relative_mode = 0; break;
+    case 'R':
+    case 'r': s->relative_mode = 1; break;
     default: break;
     }
     size_t position = parameter_start();

@@ -17,7 +17,7 @@
 #define NOT_SET (-1.0)
 #define MM_PER_PLOTTER_UNIT 0.025
 
-static const short standard_lineweights[] = {0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50,
+static const short standard_lineweights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
                                              53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 #define STANDARD_LINEWEIGHTS ((int)(sizeof standard_lineweights / sizeof standard_lineweights[0]))
 

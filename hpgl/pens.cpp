@@ -20,8 +20,7 @@
 #define PLOT_UNIT 0.025 /* PS converts with the plotter unit itself */
 
 static const char LAYER_TABLE[] = "LAYER";
-static const char LIMITS_MESSAGE[] =
-    "Limiten an Plotbereich angepasst. Limiten jetzt 0,0,%.2f,%.2f.\n";
+static const char LIMITS_MESSAGE[] = "Limiten an Plotbereich angepasst. Limiten jetzt 0,0,%.2f,%.2f.\n";
 
 /* The host carries pen numbers as short integers; others cannot be sent. */
 static int pen_fits_short(int pen)
@@ -43,8 +42,7 @@ static int layer_exists(const char *name)
 static void set_pen_layer_current(void)
 {
     char name[16];
-    ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSHORT, interpreter_state.pen_number,
-                RTSTR, "", RTNONE);
+    ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSHORT, interpreter_state.pen_number, RTSTR, "", RTNONE);
     snprintf(name, sizeof name, "%d", interpreter_state.pen_number);
     pen_layer_changed(name);
 }
@@ -73,8 +71,8 @@ void select_pen_number(int pen)
         return;
     snprintf(name, sizeof name, "%d", pen);
     if (!layer_exists(name)) {
-        ads_command(RTSTR, "_.LAYER", RTSTR, "_MA", RTSHORT, pen, RTSTR, "_col",
-                    RTSTR, name, RTSHORT, pen, RTSTR, "", RTNONE);
+        ads_command(RTSTR, "_.LAYER", RTSTR, "_MA", RTSHORT, pen, RTSTR, "_col", RTSTR, name, RTSHORT, pen,
+                    RTSTR, "", RTNONE);
         colour_layer_of_pen(name, pen);
     }
     set_pen_layer_current();
@@ -102,8 +100,8 @@ void select_line_type(const char *format)
     int line_type, mode;
     double pattern_length;
     char name[LINE_TYPE_NAME_CAPACITY];
-    int count = sscanf(interpreter_state.instruction + parameter_start(), format,
-                       &line_type, &pattern_length, &mode);
+    int count =
+        sscanf(interpreter_state.instruction + parameter_start(), format, &line_type, &pattern_length, &mode);
     int pen_sendable = pen_fits_short(interpreter_state.pen_number);
     /* Real files write LT2; as often as LT2,4,1;: any number selects the line type. */
     if (count < 1) {
@@ -127,8 +125,8 @@ void select_line_type(const char *format)
 void set_plot_size(const char *format)
 {
     ads_point limit;
-    sscanf(interpreter_state.instruction + parameter_start(), format,
-           &interpreter_state.plot_size_x, &interpreter_state.plot_size_y);
+    sscanf(interpreter_state.instruction + parameter_start(), format, &interpreter_state.plot_size_x,
+           &interpreter_state.plot_size_y);
     limit[0] = (int32_t)interpreter_state.plot_size_x * PLOT_UNIT;
     limit[1] = (int32_t)interpreter_state.plot_size_y * PLOT_UNIT;
     limit[2] = 0.0;

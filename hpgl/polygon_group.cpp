@@ -115,7 +115,8 @@ static int scanned_rectangle(const char *format, int relative, struct outline *o
     double x, y;
     if (SCAN(format, &x, &y) < 2)
         return 0;
-    double corner[2] = {user_to_plotter(0, x, relative) * s->scale_x, user_to_plotter(1, y, relative) * s->scale_y};
+    double corner[2] = {user_to_plotter(0, x, relative) * s->scale_x,
+                        user_to_plotter(1, y, relative) * s->scale_y};
     if (relative) {
         corner[0] += s->pen_position[0];
         corner[1] += s->pen_position[1];

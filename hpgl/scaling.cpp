@@ -178,7 +178,8 @@ void input_relative_points(const char *format)
     struct interpreter_state_t *s = &interpreter_state;
     if (!s->true_scale)
         return;
-    int count = parameter_count(sscanf(s->instruction + parameter_start(), format, &v[0], &v[1], &v[2], &v[3]));
+    int count =
+        parameter_count(sscanf(s->instruction + parameter_start(), format, &v[0], &v[1], &v[2], &v[3]));
     double page[2];
     frame_page(page);
     for (int i = 0; i < count; ++i)
@@ -192,8 +193,8 @@ void set_scale(const char *format)
     struct interpreter_state_t *s = &interpreter_state;
     if (!s->true_scale)
         return;
-    int count = parameter_count(sscanf(s->instruction + parameter_start(), format, &v[0], &v[1], &v[2],
-                                       &v[3], &v[4], &v[5], &v[6]));
+    int count = parameter_count(
+        sscanf(s->instruction + parameter_start(), format, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]));
     if (count == EOF) {
         end_scaling();
         return;

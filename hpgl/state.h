@@ -73,7 +73,7 @@ struct interpreter_state_t {
     /* freehand */
     double deviation;
     double jitter_x, jitter_y; /* the factors drawn last; an absolute encoded pair reuses them */
-    double stroke_q; /* q of the last absolute freehand segment, which relative ones reuse */
+    double stroke_q;           /* q of the last absolute freehand segment, which relative ones reuse */
 
     /* encoded polylines */
     unsigned char *pe_buffer;
@@ -82,22 +82,22 @@ struct interpreter_state_t {
     int pe_base;
     int pe_pen_up;
     int pe_relative;
-    int pe_fraction_bits;  /* from ">": coordinates divided by 2^n (n may be negative) */
+    int pe_fraction_bits; /* from ">": coordinates divided by 2^n (n may be negative) */
 
     /* pens and plot size */
     uint32_t plot_size_x, plot_size_y;
 
     /* plotter-true scale, with the option only; plotter units throughout */
     int true_scale;
-    double page[2];         /* upper corner of the hard-clip limits; the lower is 0, 0 */
-    int page_from_ps;       /* PS gave the page: P1/P2 default to its corners */
-    double p1[2], p2[2];    /* the scaling points */
-    int scale_type;         /* SC's type; NO_SCALING without SC */
-    double scale_window[4]; /* SC's first four values as given */
+    double page[2];                  /* upper corner of the hard-clip limits; the lower is 0, 0 */
+    int page_from_ps;                /* PS gave the page: P1/P2 default to its corners */
+    double p1[2], p2[2];             /* the scaling points */
+    int scale_type;                  /* SC's type; NO_SCALING without SC */
+    double scale_window[4];          /* SC's first four values as given */
     double scale_left, scale_bottom; /* isotropic: percent of the unused space left and below */
-    int user_scaling;       /* nonzero while user units are mapped */
-    double user_factor[2];  /* plotter units per user unit */
-    double user_origin[2];  /* where the user origin lies */
+    int user_scaling;                /* nonzero while user units are mapped */
+    double user_factor[2];           /* plotter units per user unit */
+    double user_origin[2];           /* where the user origin lies */
 
     /* plotter-true drawing, with the option only */
     int true_drawing;
@@ -121,13 +121,13 @@ struct interpreter_state_t {
     int omitted_published;  /* kept: the host's variable holds counts of an earlier run */
 
     /* line types and pen colours, with plotter-true drawing only */
-    double pattern_length; /* LT's last valid pattern length */
-    int pattern_mode;      /* 0: percent of the P1-P2 diagonal, 1: millimetres */
-    int user_gap_count[LINE_TYPE_COUNT];  /* UL's gaps per line type; 0: the default pattern */
+    double pattern_length;               /* LT's last valid pattern length */
+    int pattern_mode;                    /* 0: percent of the P1-P2 diagonal, 1: millimetres */
+    int user_gap_count[LINE_TYPE_COUNT]; /* UL's gaps per line type; 0: the default pattern */
     double user_gaps[LINE_TYPE_COUNT][MAX_USER_GAPS];
-    double colour_range[6];               /* CR: black and white reference of red, green, blue */
-    int palette_size;                     /* NP */
-    int pen_colour[PEN_COLOUR_CAPACITY];  /* 0xRRGGBB by pen, or NO_PEN_COLOUR */
+    double colour_range[6];              /* CR: black and white reference of red, green, blue */
+    int palette_size;                    /* NP */
+    int pen_colour[PEN_COLOUR_CAPACITY]; /* 0xRRGGBB by pen, or NO_PEN_COLOUR */
 
     /* figures */
     double circle_radius;
@@ -138,16 +138,16 @@ struct interpreter_state_t {
     double text_height;
     double text_angle;
     double char_height;
-    double char_width;      /* SI's width in drawing units; 0 before any */
+    double char_width; /* SI's width in drawing units; 0 before any */
     double direction_run, direction_rise;
     char label_text[LABEL_CAPACITY];
     /* labels placed as plotted, with plotter-true drawing only */
-    int label_origin;          /* LO */
-    double slant;              /* SL: the tangent of the slant */
-    double extra_space[2];     /* ES: in character widths and heights */
-    int label_terminator;      /* DT */
-    int terminator_printed;    /* DT's mode 0 */
-    int symbol;                /* SM's character, 0 for none */
+    int label_origin;                    /* LO */
+    double slant;                        /* SL: the tangent of the slant */
+    double extra_space[2];               /* ES: in character widths and heights */
+    int label_terminator;                /* DT */
+    int terminator_printed;              /* DT's mode 0 */
+    int symbol;                          /* SM's character, 0 for none */
     char buffered_label[LABEL_CAPACITY]; /* BL's label, which PB draws */
     size_t buffered_length;
     int standard_set, alternate_set; /* CS and CA; -1: the bytes as they are */

@@ -24,8 +24,8 @@
 #define RESERVED_TRUE_DRAWING 2
 
 struct config_record_t {
-    int32_t reserved;  /* RESERVED_TRUE_SCALE, RESERVED_TRUE_DRAWING and bits nothing reads */
-    int32_t percent;   /* the deviation percent */
+    int32_t reserved; /* RESERVED_TRUE_SCALE, RESERVED_TRUE_DRAWING and bits nothing reads */
+    int32_t percent;  /* the deviation percent */
     char install_dir[INSTALL_DIR_CAPACITY + 1];
 };
 

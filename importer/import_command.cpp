@@ -14,7 +14,7 @@
 static const char BANNER[] = "\nTARVOK Ver. 1.53 - HPGL-Import\n";
 static const char FILE_DIALOG_TITLE[] = "TARVOK Ver. 1.53 - Plotdatei w\xE4hlen";
 static const char PLOT_EXTENSION[] = "PLT";
-static const int FILE_DIALOG_FLAGS = 6;  /* Type It disabled, any extension */
+static const int FILE_DIALOG_FLAGS = 6; /* Type It disabled, any extension */
 static const char DEFAULT_EXTENSION[] = ".PLT";
 static const char NAME_PROMPT[] = "\nPlotdateiname [.PLT] : ";
 static const char MODE_PROMPT[] = "\nModus 0 Standard / 1 Freihand <0> : ";
@@ -125,8 +125,7 @@ int import_command(void)
     }
     set_cmdecho(0);
     ads_command(RTSTR, "_.OSNAP", RTSTR, "_none", RTNONE);
-    interpret_plot_file(plot_file, importer_settings.render_mode,
-                        importer_settings.deviation_percent);
+    interpret_plot_file(plot_file, importer_settings.render_mode, importer_settings.deviation_percent);
     fclose(plot_file);
     release_pe_buffer();
     ads_command(RTSTR, "_.redraw", RTNONE);

@@ -10,9 +10,10 @@
 #include "install_state.h"
 
 static const char LIST_READ_FAILED[] = "Fehler beim Lesen..";
-static const char LIST_OPEN_FAILED[] = "Fehler beim \xD6" "ffnen ..";
-static const char DIRECTORY_TOO_LONG[] =
-    "Installationsverzeichnis zu lang f\xFC" "r TARVOK.CFG: %s";
+static const char LIST_OPEN_FAILED[] = "Fehler beim \xD6"
+                                       "ffnen ..";
+static const char DIRECTORY_TOO_LONG[] = "Installationsverzeichnis zu lang f\xFC"
+                                         "r TARVOK.CFG: %s";
 
 #define LIST_NAME "\\APPLOAD.DFS"
 #define LIST_BACKUP_NAME "\\APPLOAD.100"

@@ -17,8 +17,8 @@ struct install_state_t install_state = {};
 
 const char *const file_list[] = {"tarvok.exp", "tarvok.exe", "tarvr12.exp", "tarvok.dcl", NULL};
 
-static const char NOT_FROM_DISKETTE[] =
-    "Installation kann nur von Diskettenlaufwerk \n ausgef\xFC" "hrt werden.";
+static const char NOT_FROM_DISKETTE[] = "Installation kann nur von Diskettenlaufwerk \n ausgef\xFC"
+                                        "hrt werden.";
 static const char DIALOG_LOAD_FAILED[] = "Dialogladefehler -> INSTALL.DCL";
 static const char DIALOG_START_FAILED[] = "Fehler beim Starten des Dialoges.";
 static const char COPYING[] = "Kopiere Dateien..\n";
@@ -27,8 +27,8 @@ static const char COPIED_BYTES[] = "%d  Bytes OK\n";
 static const char COPY_FAILED[] = "Fehler beim kopieren aufgetreten!";
 static const char HOST_DIR_UNKNOWN[] =
     "APPLOAD.DFS nicht gefunden.\n Autoload-Liste und TARVOK.CFG \n werden nicht geschrieben.";
-static const char TARGET_TOO_LONG[] =
-    "Zielverzeichnis zu lang \n (h\xF6" "chstens 90 Zeichen).";
+static const char TARGET_TOO_LONG[] = "Zielverzeichnis zu lang \n (h\xF6"
+                                      "chstens 90 Zeichen).";
 static const char TARGET_HAS_COMMA[] = "Zielverzeichnis darf kein Komma enthalten.";
 
 static const char DEFAULT_SUBDIRECTORY[] = "\\tarvok";
@@ -128,14 +128,12 @@ void on_target_edit(ads_callback_packet *cpkt)
 
 void on_menu_toggle(ads_callback_packet *cpkt)
 {
-    ads_get_tile(cpkt->dialog, "addmnu", install_state.menu_toggle,
-                 sizeof install_state.menu_toggle);
+    ads_get_tile(cpkt->dialog, "addmnu", install_state.menu_toggle, sizeof install_state.menu_toggle);
 }
 
 void on_autoload_toggle(ads_callback_packet *cpkt)
 {
-    ads_get_tile(cpkt->dialog, "aload", install_state.autoload_toggle,
-                 sizeof install_state.autoload_toggle);
+    ads_get_tile(cpkt->dialog, "aload", install_state.autoload_toggle, sizeof install_state.autoload_toggle);
 }
 
 /* A target the later steps cannot write (into the configuration's data
@@ -157,14 +155,11 @@ static int target_acceptable(void)
 static install_outcome after_mkdir_failure(int error)
 {
     switch (error) {
-    case ENOENT:
-        return run_question_dialog("pnfound") == 0 ? install_outcome::again : install_outcome::abort;
+    case ENOENT: return run_question_dialog("pnfound") == 0 ? install_outcome::again : install_outcome::abort;
     case EEXIST:
         return run_question_dialog("pexist") == 0 ? install_outcome::proceed : install_outcome::again;
-    case EACCES:
-        return run_question_dialog("adenied") == 0 ? install_outcome::again : install_outcome::abort;
-    default:
-        return install_outcome::again;
+    case EACCES: return run_question_dialog("adenied") == 0 ? install_outcome::again : install_outcome::abort;
+    default: return install_outcome::again;
     }
 }
 

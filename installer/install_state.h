@@ -13,20 +13,20 @@
 
 /* The state of the directory loop. */
 enum class install_outcome {
-    again = 0,   /* show the install dialog once more */
-    abort = 1,   /* end without installing */
-    proceed = 2  /* the target directory exists; copy the files */
+    again = 0,  /* show the install dialog once more */
+    abort = 1,  /* end without installing */
+    proceed = 2 /* the target directory exists; copy the files */
 };
 
 struct install_state_t {
-    char dialog_file[ADS_MAX_PATH];       /* INSTALL.DCL as ads_findfile found it */
-    char target_dir[TARGET_DIR_LIMIT + 2]; /* room for the trailing backslash */
-    char menu_toggle[2];                  /* "1" or "0" */
-    char autoload_toggle[2];              /* "1" or "0" */
-    char host_dir[ADS_MAX_PATH];          /* where APPLOAD.DFS is; empty when not found */
-    char source_drive[3];                 /* "a:" or "B:" */
+    char dialog_file[ADS_MAX_PATH];         /* INSTALL.DCL as ads_findfile found it */
+    char target_dir[TARGET_DIR_LIMIT + 2];  /* room for the trailing backslash */
+    char menu_toggle[2];                    /* "1" or "0" */
+    char autoload_toggle[2];                /* "1" or "0" */
+    char host_dir[ADS_MAX_PATH];            /* where APPLOAD.DFS is; empty when not found */
+    char source_drive[3];                   /* "a:" or "B:" */
     char install_dir[TARGET_DIR_LIMIT + 2]; /* target_dir without its trailing backslash */
-    int file_position;                    /* next entry of file_list to copy */
+    int file_position;                      /* next entry of file_list to copy */
 };
 
 extern struct install_state_t install_state;

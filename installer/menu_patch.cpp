@@ -20,9 +20,11 @@ const struct menu_row menu_row_table[MENU_ROW_COUNT] = {
 
 static const char BACKING_UP[] = "Original Menue %s \n wird als %s gesichert. \n";
 static const char MENU_FAILED[] = "Fehler bei Menuerstellung!";
-static const char MENU_OPEN_FAILED[] = "Fehler beim \xF6" "ffnen von %s.";
-static const char NO_MENU_ROW[] =
-    "Kein Men\xFC" "eintrag f\xFC" "r diese AutoCAD-Version \n und Plattform bekannt.";
+static const char MENU_OPEN_FAILED[] = "Fehler beim \xF6"
+                                       "ffnen von %s.";
+static const char NO_MENU_ROW[] = "Kein Men\xFC"
+                                  "eintrag f\xFC"
+                                  "r diese AutoCAD-Version \n und Plattform bekannt.";
 
 #define MENU_EXTENSION ".MNU"
 #define BACKUP_EXTENSION ".100"

@@ -29,10 +29,16 @@ constexpr int dlg_cancel = 0;
 constexpr int dlg_ok = 1;
 constexpr int reason_selected = 1;
 
-QString text(const std::string& latin1) { return QString::fromLatin1(latin1.data(), static_cast<int>(latin1.size())); }
+QString text(const std::string& latin1)
+{
+    return QString::fromLatin1(latin1.data(), static_cast<int>(latin1.size()));
+}
 std::string bytes(const QString& s) { return s.toLatin1().toStdString(); }
 
-bool is_box(const std::string& type) { return type.find("row") != std::string::npos || type.find("column") != std::string::npos; }
+bool is_box(const std::string& type)
+{
+    return type.find("row") != std::string::npos || type.find("column") != std::string::npos;
+}
 
 class Form {
 public:
@@ -74,7 +80,8 @@ private:
         if (f.type == "edit_box") {
             auto* edit = new QLineEdit;
             if (f.edit_limit) edit->setMaxLength(static_cast<int>(f.edit_limit));
-            QObject::connect(edit, &QLineEdit::editingFinished, [this, key, edit] { changed(key, bytes(edit->text())); });
+            QObject::connect(edit, &QLineEdit::editingFinished,
+                             [this, key, edit] { changed(key, bytes(edit->text())); });
             form.addRow(text(f.label), edit);
             w = edit;
         } else if (f.type == "slider") {
@@ -86,7 +93,8 @@ private:
             w = slider;
         } else if (f.type == "toggle") {
             auto* box = new QCheckBox(text(f.label));
-            QObject::connect(box, &QCheckBox::clicked, [this, key](bool on) { changed(key, on ? "1" : "0"); });
+            QObject::connect(box, &QCheckBox::clicked,
+                             [this, key](bool on) { changed(key, on ? "1" : "0"); });
             form.addRow(box);
             w = box;
         } else if (f.type == "radio_button") {

@@ -91,7 +91,8 @@ std::vector<Corner> band(const cadhost::Vertex& a, const cadhost::Vertex& b)
     double cy = (a.y + b.y) / 2 + dx / chord * along;
     double ux0 = (a.x - cx) / radius, uy0 = (a.y - cy) / radius;
     double ux1 = (b.x - cx) / radius, uy1 = (b.y - cy) / radius;
-    std::vector<Corner> loop = {{a.x + ux0 * h0, a.y + uy0 * h0, a.bulge}, {b.x + ux1 * h1, b.y + uy1 * h1, 0}};
+    std::vector<Corner> loop = {{a.x + ux0 * h0, a.y + uy0 * h0, a.bulge},
+                                {b.x + ux1 * h1, b.y + uy1 * h1, 0}};
     if (h0 >= radius && h1 >= radius) {
         loop.push_back({cx, cy, 0});
         return loop;
@@ -127,7 +128,8 @@ void Fills::add(std::uint32_t layer, const cadhost::HatchData& h)
         return;
     }
     // LibreCAD draws a pattern by its name from its own library: the lines themselves keep it exact.
-    for (const cadhost::Segment& s : cadhost::pattern_segments(h, cadhost::hatch_loops(h, cadhost::chord_tolerance))) {
+    for (const cadhost::Segment& s :
+         cadhost::pattern_segments(h, cadhost::hatch_loops(h, cadhost::chord_tolerance))) {
         entity_head(out, "LINE", "AcDbLine");
         real(out, 10, s.a.x);
         real(out, 20, s.a.y);

@@ -42,7 +42,8 @@ public:
     ~InFolder()
     {
         if (back_ < 0) return;
-        if (fchdir(back_) != 0) { /* the old folder is gone: stay */ }
+        if (fchdir(back_) != 0) { /* the old folder is gone: stay */
+        }
         close(back_);
     }
     InFolder(const InFolder&) = delete;
@@ -157,7 +158,8 @@ std::string host_drives(const std::string& host_dir, char drive)
 }
 
 ImportResult run_import(const std::string& user_dir, const std::string& drives, Document_Interface& doc,
-                        cadhost::Frontend& front, std::ostream& log, std::function<bool(std::size_t)> progress)
+                        cadhost::Frontend& front, std::ostream& log,
+                        std::function<bool(std::size_t)> progress)
 {
     ImportResult result;
     DrivesSet mapped(drives);
@@ -193,8 +195,8 @@ ImportResult run_import(const std::string& user_dir, const std::string& drives, 
     for (std::size_t i = 0; i < counts.size(); ++i)
         if (counts[i]) result.per_layer.emplace_back(drawing.layers()[i].name, counts[i]);
     if (mirror.fill_layers_lost() != 0)
-        front.alert(cadhost::fill(fills_lost_msg, {std::to_string(mirror.fill_layers_lost()),
-                                                   scratch_base()}));
+        front.alert(
+            cadhost::fill(fills_lost_msg, {std::to_string(mirror.fill_layers_lost()), scratch_base()}));
     if (result.stopped) front.print(cadhost::fill(cancelled_msg, {std::to_string(result.entities)}));
     if (result.limits_changed) {
         cadhost::Point lo = session.drawing().limmin(), hi = session.drawing().limmax();

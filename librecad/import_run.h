@@ -41,6 +41,7 @@ std::string host_drives(const std::string& host_dir, char drive);
 // names, with the drive map set meanwhile. Host messages go to log; progress
 // is called every few thousand entities and returns false to stop the copy.
 ImportResult run_import(const std::string& user_dir, const std::string& drives, Document_Interface& doc,
-                        cadhost::Frontend& front, std::ostream& log, std::function<bool(std::size_t)> progress);
+                        cadhost::Frontend& front, std::ostream& log,
+                        std::function<bool(std::size_t)> progress);
 
 }  // namespace tarvok_librecad

@@ -31,8 +31,8 @@ QObject* find_by_class(QWidget* main, const char* class_name)
 bool command_line_message(QWidget* main, const QString& line)
 {
     QObject* command_line = find_by_class(main, command_widget_class);
-    return command_line &&
-           QMetaObject::invokeMethod(command_line, append_history_slot, Qt::DirectConnection, Q_ARG(QString, line));
+    return command_line && QMetaObject::invokeMethod(command_line, append_history_slot, Qt::DirectConnection,
+                                                     Q_ARG(QString, line));
 }
 
 bool zoom_to_drawing(QWidget* main)

@@ -21,7 +21,8 @@ constexpr const char* fill_block_prefix = "tarvok-fill-";
 std::string fill_block_name(const std::string& layer)
 {
     std::string name = fill_block_prefix;
-    for (char c : layer) name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+    for (char c : layer)
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
     return name;
 }
 
@@ -72,7 +73,8 @@ void Mirror::layer_changed(std::uint32_t layer)
     // a linetype of the drawing as LibreCAD's nearest; a true colour as it is
     if (l.linetype != cadhost::Layer::continuous)
         type = librecad_line_type(drawing_.linetypes().at(static_cast<std::size_t>(l.linetype)));
-    const int rgb = l.true_colour != cadhost::Layer::no_true_colour ? l.true_colour : librecad_colour(l.colour);
+    const int rgb =
+        l.true_colour != cadhost::Layer::no_true_colour ? l.true_colour : librecad_colour(l.colour);
     doc_.setCurrentLayerProperties(rgb, width, type);
 }
 
@@ -102,12 +104,8 @@ void Mirror::entity_added(const cadhost::Entity& e)
         use_layer(e.layer);
         QPointF a = at(e.a);
         switch (e.kind) {
-        case cadhost::EntityKind::Circle:
-            doc_.addCircle(&a, e.r);
-            break;
-        case cadhost::EntityKind::Arc:
-            doc_.addArc(&a, e.r, e.start_angle(), e.end_angle());
-            break;
+        case cadhost::EntityKind::Circle: doc_.addCircle(&a, e.r); break;
+        case cadhost::EntityKind::Arc: doc_.addArc(&a, e.r, e.start_angle(), e.end_angle()); break;
         case cadhost::EntityKind::Text: {
             const cadhost::TextData& t = drawing_.text(e);
             QString style = QString::fromLatin1(t.style.empty() ? default_text_style : t.style.c_str());
@@ -124,20 +122,16 @@ void Mirror::entity_added(const cadhost::Entity& e)
                 fills_.add(e.layer, poly);
             } else {
                 std::vector<Plug_VertexData> vertices;
-                for (const cadhost::Vertex& v : poly.vertices) vertices.emplace_back(QPointF(v.x, v.y), v.bulge);
+                for (const cadhost::Vertex& v : poly.vertices)
+                    vertices.emplace_back(QPointF(v.x, v.y), v.bulge);
                 // closed from the start: closing a polyline afterwards loses a vertex
                 doc_.addPolyline(vertices, poly.closed);
             }
             break;
         }
-        case cadhost::EntityKind::Hatch:
-            fills_.add(e.layer, drawing_.hatch(e));
-            break;
-        case cadhost::EntityKind::Spline:
-            fills_.add(e.layer, drawing_.spline(e));
-            break;
-        case cadhost::EntityKind::Line:
-            break;
+        case cadhost::EntityKind::Hatch: fills_.add(e.layer, drawing_.hatch(e)); break;
+        case cadhost::EntityKind::Spline: fills_.add(e.layer, drawing_.spline(e)); break;
+        case cadhost::EntityKind::Line: break;
         }
     }
     ++entities_;
@@ -162,7 +156,8 @@ void Mirror::add_fills()
     for (const auto& [layer, text] : fills_.files()) {
         QString block;
         if (!scratch_dir_.empty()) {
-            std::string path = scratch_dir_ + "/" + fill_block_name(drawing_.layers().at(layer).name) + ".dxf";
+            std::string path =
+                scratch_dir_ + "/" + fill_block_name(drawing_.layers().at(layer).name) + ".dxf";
             std::ofstream file(path, std::ios::binary | std::ios::trunc);
             file << text;
             file.close();

@@ -53,8 +53,8 @@ private:
     Document_Interface& doc_;
     std::string scratch_dir_;
     Fills fills_;
-    std::int64_t doc_layer_ = -1;       // the document's current layer, as the drawing's index
-    std::vector<QPointF> chain_;        // lines end to end, added in one call
+    std::int64_t doc_layer_ = -1;  // the document's current layer, as the drawing's index
+    std::vector<QPointF> chain_;   // lines end to end, added in one call
     std::uint32_t chain_layer_ = 0;
     std::size_t entities_ = 0;
     std::size_t every_ = 0;

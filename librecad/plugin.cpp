@@ -42,7 +42,8 @@ constexpr const char* wrong_version_msg =
 constexpr const char* failed_msg = "The import stopped: %1. What reached the drawing stays.";
 constexpr const char* no_host_dir_msg =
     "The importer's host folder was not found for the plugin %1: install the plugin with cmake --install, or "
-    "link it into ~/.librecad/plugins from there or from the build tree (do not copy it), or set TARVOK_HOST_DIR.";
+    "link it into ~/.librecad/plugins from there or from the build tree (do not copy it), or set "
+    "TARVOK_HOST_DIR.";
 constexpr const char* imported_msg = "tarvok: %1 entities imported, on layers %2";
 constexpr const char* layer_count = "%1 (%2)";
 constexpr const char* drew_nothing_msg = "tarvok: the plot drew nothing";
@@ -52,10 +53,7 @@ constexpr const char* host_dir_name = "hostdir";
 constexpr const char* host_config = "TARVOK.CFG";
 constexpr const char* user_dir_name = "tarvok";
 
-bool right_librecad()
-{
-    return QCoreApplication::applicationVersion() == QString(TARVOK_LIBRECAD_VERSION);
-}
+bool right_librecad() { return QCoreApplication::applicationVersion() == QString(TARVOK_LIBRECAD_VERSION); }
 
 // The folder the installer prepared: TARVOK_HOST_DIR, else found from the
 // plugin's real file (a link to it in ~/.librecad/plugins leads there), in
@@ -86,7 +84,8 @@ std::string plugin_file()
 std::string user_dir()
 {
     const char* data = std::getenv("XDG_DATA_HOME");
-    std::string base = data && *data ? data : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.local/share";
+    std::string base =
+        data && *data ? data : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.local/share";
     return base + "/" + user_dir_name;
 }
 
@@ -199,7 +198,8 @@ QString summary(const ImportResult& result)
     if (result.entities == 0) return drew_nothing_msg;
     QString layers;
     for (const auto& [layer, count] : result.per_layer)
-        layers += QString(layers.isEmpty() ? "" : ", ") + QString(layer_count).arg(QString::fromLatin1(layer.c_str())).arg(count);
+        layers += QString(layers.isEmpty() ? "" : ", ") +
+                  QString(layer_count).arg(QString::fromLatin1(layer.c_str())).arg(count);
     return QString(imported_msg).arg(result.entities).arg(layers);
 }
 
@@ -213,7 +213,8 @@ PluginCapabilities Plugin::getCapabilities() const
     if (right_librecad())
         capabilities.menuEntryPoints << PluginMenuLocation(menu_location, menu_entry);
     else
-        qWarning("%s", qPrintable(QString(wrong_version_msg).arg(TARVOK_LIBRECAD_VERSION, QCoreApplication::applicationVersion())));
+        qWarning("%s", qPrintable(QString(wrong_version_msg)
+                                      .arg(TARVOK_LIBRECAD_VERSION, QCoreApplication::applicationVersion())));
     return capabilities;
 }
 
@@ -222,7 +223,8 @@ void Plugin::execComm(Document_Interface* doc, QWidget* parent, QString)
     if (!right_librecad()) return;
     std::string hosts = host_dir();
     if (hosts.empty()) {
-        QMessageBox::warning(parent, window_title, QString(no_host_dir_msg).arg(QString::fromLocal8Bit(plugin_file().c_str())));
+        QMessageBox::warning(parent, window_title,
+                             QString(no_host_dir_msg).arg(QString::fromLocal8Bit(plugin_file().c_str())));
         return;
     }
     std::string error;
@@ -255,7 +257,8 @@ void Plugin::execComm(Document_Interface* doc, QWidget* parent, QString)
         result = run_import(folder, host_drives(hosts, TARVOK_HOST_DRIVE), *doc, front, log, step);
     } catch (const std::exception& e) {
         // nothing may leave the plugin into LibreCAD's event loop
-        QMessageBox::critical(parent, window_title, QString(failed_msg).arg(QString::fromLocal8Bit(e.what())));
+        QMessageBox::critical(parent, window_title,
+                              QString(failed_msg).arg(QString::fromLocal8Bit(e.what())));
     }
     delete progress;
     doc->updateView();

@@ -25,7 +25,10 @@ constexpr const char* plot_extensions[] = {"plt", "hpgl", "hpg", "hp", "pcl", "p
 constexpr const char* folder_setting = "tarvok/PlotFolder";
 constexpr const char* integer_required_msg = "Requires an integer value.";
 
-QString text(const std::string& latin1) { return QString::fromLatin1(latin1.data(), static_cast<int>(latin1.size())); }
+QString text(const std::string& latin1)
+{
+    return QString::fromLatin1(latin1.data(), static_cast<int>(latin1.size()));
+}
 
 // The applications' prompts start with a line feed for the command line.
 QString prompt_text(const std::string& latin1) { return text(latin1).trimmed(); }
@@ -42,7 +45,8 @@ void QtFrontend::alert(const std::string& latin1)
 int QtFrontend::ask_string(const std::string& prompt, bool cronly, std::string& reply)
 {
     bool ok = false;
-    QString answer = QInputDialog::getText(parent_, window_title, prompt_text(prompt), QLineEdit::Normal, {}, &ok);
+    QString answer =
+        QInputDialog::getText(parent_, window_title, prompt_text(prompt), QLineEdit::Normal, {}, &ok);
     if (!ok) return RTCAN;
     reply = answer.toLatin1().toStdString();
     if (!cronly) reply = reply.substr(0, reply.find(' '));
@@ -77,8 +81,8 @@ int QtFrontend::ask_file(const std::string& title, const std::string& preset, co
                          std::string& path)
 {
     QStringList patterns;
-    for (QString ext : QStringList{text(extension).toLower()} + QStringList(std::begin(plot_extensions),
-                                                                             std::end(plot_extensions)))
+    for (QString ext : QStringList{text(extension).toLower()} +
+                           QStringList(std::begin(plot_extensions), std::end(plot_extensions)))
         if (!ext.isEmpty() && !patterns.contains("*." + ext)) patterns << "*." + ext;
     for (const QString& p : QStringList(patterns)) patterns << p.toUpper();
     // the folder last used, else the drawing's, else the home folder; a preset names a file in one
@@ -87,7 +91,8 @@ int QtFrontend::ask_file(const std::string& title, const std::string& preset, co
     if (folder.isEmpty() || !QDir(folder).exists()) folder = drawing_folder(parent_);
     if (folder.isEmpty()) folder = QDir::homePath();
     QString start = preset.empty() ? folder : QDir(folder).filePath(text(preset));
-    QString chosen = QFileDialog::getOpenFileName(parent_, text(title), start, QString(file_filter).arg(patterns.join(' ')));
+    QString chosen = QFileDialog::getOpenFileName(parent_, text(title), start,
+                                                  QString(file_filter).arg(patterns.join(' ')));
     if (chosen.isEmpty()) return RTCAN;
     settings.setValue(folder_setting, QFileInfo(chosen).absolutePath());
     path = chosen.toLocal8Bit().toStdString();

@@ -16,7 +16,9 @@ class QtFrontend : public cadhost::Frontend {
 public:
     // Prints go to show_text (Latin-1 bytes).
     QtFrontend(Document_Interface& doc, QWidget* parent, std::function<void(std::string_view)> show_text)
-        : doc_(doc), parent_(parent), show_text_(std::move(show_text)) {}
+        : doc_(doc), parent_(parent), show_text_(std::move(show_text))
+    {
+    }
 
     void print(std::string_view latin1) override;
     void alert(const std::string& latin1) override;

@@ -48,7 +48,8 @@ double ezdxf_seconds(const std::string& path)
 {
     std::string command =
         "/usr/bin/python3 -c \"import ezdxf,sys,time; t=time.time(); ezdxf.readfile(sys.argv[1]); "
-        "print(time.time()-t)\" '" + path + "'";
+        "print(time.time()-t)\" '" +
+        path + "'";
     std::FILE* p = popen(command.c_str(), "r");
     if (!p) return -1;
     double s = -1;
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
 {
     std::string dir = argc > 1 ? argv[1] : ".";
     auto version = argc > 2 && std::string(argv[2]) == "--r2000" ? cadhost::dxf::Version::R2000
-                                                                  : cadhost::dxf::Version::R12;
+                                                                 : cadhost::dxf::Version::R12;
     std::string path = dir + "/bench_lines.dxf";
     try {
         cadhost::Drawing d = make_drawing();

@@ -20,10 +20,7 @@ double seconds_since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool is_number_byte(int c)
-{
-    return (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+bool is_number_byte(int c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 // Reads every byte and converts every run of number characters; returns the
 // seconds taken (the sum keeps the work from being optimised away).
@@ -81,7 +78,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::printf("best of %d runs each\n", runs);
-    std::printf("%-28s %-9s %10s %10s %7s %10s\n", "file", "mode", "interp_s", "bound_s", "ratio", "host calls");
+    std::printf("%-28s %-9s %10s %10s %7s %10s\n", "file", "mode", "interp_s", "bound_s", "ratio",
+                "host calls");
     for (int i = first; i < argc; ++i) {
         double sum = 0;
         double bound = 1e30, best[2] = {1e30, 1e30};
@@ -93,12 +91,13 @@ int main(int argc, char** argv)
                 return 1;
             }
             bound = std::min(bound, b);
-            for (int mode = 0; mode <= 1; ++mode) best[mode] = std::min(best[mode], interpreter(argv[i], mode, calls[mode]));
+            for (int mode = 0; mode <= 1; ++mode)
+                best[mode] = std::min(best[mode], interpreter(argv[i], mode, calls[mode]));
         }
         const char* name = std::strrchr(argv[i], '/') ? std::strrchr(argv[i], '/') + 1 : argv[i];
         for (int mode = 0; mode <= 1; ++mode)
-            std::printf("%-28s %-9s %10.3f %10.3f %7.2f %10ld\n", name, mode ? "freehand" : "standard", best[mode],
-                        bound, best[mode] / bound, calls[mode]);
+            std::printf("%-28s %-9s %10.3f %10.3f %7.2f %10ld\n", name, mode ? "freehand" : "standard",
+                        best[mode], bound, best[mode] / bound, calls[mode]);
         if (sum == 0.123) std::printf("\n");
     }
     return 0;

@@ -27,12 +27,12 @@ constexpr double finish_seconds = 2;   // time to end after the quit notice
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool starts_with(const std::string& s, const std::string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 // The applications not yet reaped. Once the host adopts what they leave,
 // every other child it has was left behind by one of them.
@@ -86,10 +86,7 @@ void prepare_child(pid_t host, int channel_fd)
 
 }  // namespace
 
-void Application::adopt_leftovers()
-{
-    adopting = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
-}
+void Application::adopt_leftovers() { adopting = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
 
 Application::Application(std::string path, std::string name, std::unique_ptr<channel::Channel> ch, pid_t pid,
                          std::optional<double> timeout)
@@ -151,7 +148,8 @@ std::unique_ptr<Application> Application::start(const std::string& native_path, 
         applications().erase(pid);
         throw std::runtime_error(std::strerror(exec_errno));
     }
-    return std::unique_ptr<Application>(new Application(native_path, name, std::move(ch), pid, timeout_seconds));
+    return std::unique_ptr<Application>(
+        new Application(native_path, name, std::move(ch), pid, timeout_seconds));
 }
 
 Application::~Application()
@@ -192,7 +190,7 @@ void Application::lost(EndReason reason)
 void Application::wait_for_turn(CallServer& server)
 {
     if (ch_->spin(channel::host_side)) return;  // the usual case, without making the watch
-    std::optional<Clock::time_point> since;  // taken at the first timeout: no clock on the fast path
+    std::optional<Clock::time_point> since;     // taken at the first timeout: no clock on the fast path
     EndReason reason = EndReason::exited;
     bool ok = ch_->sleep(channel::host_side, [&] {
         if (!since) since = Clock::now();
@@ -258,7 +256,8 @@ std::uint32_t Application::serve_until_reply(CallServer& server, channel::Reader
         serve_batch(server);  // made before the message, so served before it
         channel::Reader in(ch_->buffer(), ch_->length());
         std::uint32_t kind = in.u32();
-        if (kind == channel::msg_batch) {  // only the area to serve; the application fills the other meanwhile
+        if (kind ==
+            channel::msg_batch) {  // only the area to serve; the application fills the other meanwhile
             area_ = (area_ + 1) % channel::batch_areas;
             ch_->send(answer().size(), channel::app_side);
             continue;
@@ -285,7 +284,8 @@ int Application::request(int code, int funcode, CallServer& server)
     out.i32(funcode);
     ch_->send(out.size(), channel::app_side);
     channel::Reader last(nullptr, 0);
-    if (serve_until_reply(server, last) != channel::msg_reply) lost(EndReason::exited);  // done outside an action
+    if (serve_until_reply(server, last) != channel::msg_reply)
+        lost(EndReason::exited);  // done outside an action
     int status = last.i32();
     return last.ok() ? status : RSERR;
 }
@@ -301,7 +301,8 @@ void Application::run_action(int handle, const std::string& key, const std::stri
     out.i32(reason);
     ch_->send(out.size(), channel::app_side);
     channel::Reader last(nullptr, 0);
-    if (serve_until_reply(server, last) != channel::op_action_done) lost(EndReason::exited);  // replied mid-action
+    if (serve_until_reply(server, last) != channel::op_action_done)
+        lost(EndReason::exited);  // replied mid-action
 }
 
 void Application::finish()

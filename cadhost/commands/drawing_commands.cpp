@@ -13,11 +13,8 @@ struct CommandRow {
 };
 
 constexpr CommandRow command_rows[] = {
-    {"LAYER", run_layer},
-    {"PLINE", run_pline},
-    {"DONUT", run_donut},
-    {"ARC", run_arc},
-    {"LIMMAX", run_limmax},
+    {"LAYER", run_layer}, {"PLINE", run_pline},   {"DONUT", run_donut},
+    {"ARC", run_arc},     {"LIMMAX", run_limmax},
 };
 
 constexpr char not_a_command[] = "not a drawing command";
@@ -32,10 +29,7 @@ const CommandRow* find_command(const std::string& name)
 
 }  // namespace
 
-bool is_drawing_command(const std::string& name)
-{
-    return find_command(name) != nullptr;
-}
+bool is_drawing_command(const std::string& name) { return find_command(name) != nullptr; }
 
 Outcome run_drawing_command(Drawing& drawing, const std::vector<Value>& tokens)
 {

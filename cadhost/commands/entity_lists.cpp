@@ -45,9 +45,13 @@ std::vector<Value> linetype_record(const LinetypeData& lt)
 {
     double length = 0;
     for (double d : lt.pattern) length += std::fabs(d);
-    std::vector<Value> record{group(RTDXF0, linetype_table), group(2, lt.name), group(70, 0),
-                              group(3, lt.description), group(72, linetype_alignment),
-                              group(73, static_cast<int>(lt.pattern.size())), real_group(40, length)};
+    std::vector<Value> record{group(RTDXF0, linetype_table),
+                              group(2, lt.name),
+                              group(70, 0),
+                              group(3, lt.description),
+                              group(72, linetype_alignment),
+                              group(73, static_cast<int>(lt.pattern.size())),
+                              real_group(40, length)};
     for (double d : lt.pattern) record.push_back(real_group(49, d));
     return record;
 }
@@ -102,8 +106,11 @@ Outcome make_entity(Drawing& drawing, const std::vector<Value>& list)
         e.kind = EntityKind::Text;
         e.r = g.g40->real;
         e.b = {g.g50 ? degrees_from_radians(g.g50->real) : 0.0, 0, 0};
-        TextData text{g.g1->text, g.g7 ? g.g7->text : std::string(), g.g72 ? g.g72->integer : 0,
-                      g.g73 ? g.g73->integer : 0, g.g41 ? g.g41->real : 1.0,
+        TextData text{g.g1->text,
+                      g.g7 ? g.g7->text : std::string(),
+                      g.g72 ? g.g72->integer : 0,
+                      g.g73 ? g.g73->integer : 0,
+                      g.g41 ? g.g41->real : 1.0,
                       g.g51 ? degrees_from_radians(g.g51->real) : 0.0};
         // A justified text is placed by its alignment point, as the host
         // holds it; the first point stands in where 11 is missing.
@@ -128,7 +135,8 @@ std::optional<std::vector<Value>> table_search(const Drawing& drawing, const std
     std::optional<std::uint32_t> i = drawing.find_layer(name);
     if (!i) return std::nullopt;
     const Layer& layer = drawing.layers()[*i];
-    std::vector<Value> record{group(RTDXF0, layer_table), group(2, layer.name), group(62, layer.colour), group(70, 0)};
+    std::vector<Value> record{group(RTDXF0, layer_table), group(2, layer.name), group(62, layer.colour),
+                              group(70, 0)};
     if (layer.lineweight != host::lineweight_default) record.push_back(group(370, layer.lineweight));
     return record;
 }

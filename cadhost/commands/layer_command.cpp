@@ -26,7 +26,8 @@ constexpr char bad_colour[] = "colour must be a whole number from 1 to 255, got 
 constexpr char colour_kept[] = "; the layers keep their colour";
 constexpr char quote_end[] = "\"";
 constexpr char true_colour_what[] = "true colour red,green,blue";
-constexpr char bad_true_colour[] = "true colour must be three whole numbers from 0 to 255 as red,green,blue, got \"";
+constexpr char bad_true_colour[] =
+    "true colour must be three whole numbers from 0 to 255 as red,green,blue, got \"";
 constexpr char linetype_what[] = "linetype name";
 constexpr char linetype_list_what[] = "layer names for the linetype";
 constexpr char no_such_linetype[] = "no such linetype: \"";
@@ -38,7 +39,7 @@ constexpr char continuous_name[] = "CONTINUOUS";
 struct LayerTable {
     const Drawing& drawing;
     std::uint32_t current = 0;
-    std::vector<Layer> added;                             // after the drawing's layers
+    std::vector<Layer> added;  // after the drawing's layers
     // existing layer, new colour and true colour (no_true_colour: an index only), in the order given
     std::vector<std::pair<std::uint32_t, std::pair<int, int>>> coloured;
     std::vector<std::pair<std::uint32_t, int>> weighted;  // existing layer, new lineweight
@@ -48,7 +49,8 @@ struct LayerTable {
     {
         if (std::optional<std::uint32_t> i = drawing.find_layer(name)) return i;
         for (std::size_t i = 0; i < added.size(); ++i)
-            if (same_name(added[i].name, name)) return static_cast<std::uint32_t>(drawing.layers().size() + i);
+            if (same_name(added[i].name, name))
+                return static_cast<std::uint32_t>(drawing.layers().size() + i);
         return std::nullopt;
     }
 
@@ -200,7 +202,8 @@ void type_layers(LayerTable& table, TokenReader& in)
         if (!found) throw Refusal(no_such_linetype + name + quote_end);
         linetype = *found;
     }
-    for (std::uint32_t layer : named_layers(table, in, linetype_list_what)) table.set_linetype(layer, linetype);
+    for (std::uint32_t layer : named_layers(table, in, linetype_list_what))
+        table.set_linetype(layer, linetype);
 }
 
 // "_LWeight": a width in millimetres, then the layers.
@@ -235,15 +238,18 @@ void run_layer(Drawing& drawing, TokenReader& in)
     in.expect_end();
 
     for (const auto& [layer, colours] : table.coloured) {
-        if (colours.second == Layer::no_true_colour) drawing.set_colour(layer, colours.first);
-        else drawing.set_true_colour(layer, colours.second, colours.first);
+        if (colours.second == Layer::no_true_colour)
+            drawing.set_colour(layer, colours.first);
+        else
+            drawing.set_true_colour(layer, colours.second, colours.first);
     }
     for (const auto& [layer, lineweight] : table.weighted) drawing.set_lineweight(layer, lineweight);
     for (const auto& [layer, linetype] : table.typed) drawing.set_linetype(layer, linetype);
     for (const Layer& layer : table.added) {
         std::uint32_t made = drawing.make_layer(layer.name);
         drawing.set_colour(made, layer.colour);
-        if (layer.true_colour != Layer::no_true_colour) drawing.set_true_colour(made, layer.true_colour, layer.colour);
+        if (layer.true_colour != Layer::no_true_colour)
+            drawing.set_true_colour(made, layer.true_colour, layer.colour);
         if (layer.linetype != Layer::continuous) drawing.set_linetype(made, layer.linetype);
         if (layer.lineweight != host::lineweight_default) drawing.set_lineweight(made, layer.lineweight);
     }

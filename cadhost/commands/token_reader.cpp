@@ -55,8 +55,8 @@ std::string describe(const Value& v)
     case RTLONG: return std::to_string(v.integer);
     case RTPOINT:
     case RT3DPOINT:
-        return "(" + number_text(v.point.x) + "," + number_text(v.point.y) + "," +
-               number_text(v.point.z) + ")";
+        return "(" + number_text(v.point.x) + "," + number_text(v.point.y) + "," + number_text(v.point.z) +
+               ")";
     default: return other_type + std::to_string(v.type);
     }
 }
@@ -70,8 +70,7 @@ bool TokenReader::take_enter()
 
 std::string TokenReader::take_keyword()
 {
-    if (at_end() || peek().type != RTSTR || peek().text.empty() || parse_typed_point(peek().text))
-        return "";
+    if (at_end() || peek().type != RTSTR || peek().text.empty() || parse_typed_point(peek().text)) return "";
     return keyword_of(tokens_[next_++].text);
 }
 

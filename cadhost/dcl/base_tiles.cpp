@@ -9,11 +9,11 @@ namespace cadhost::dcl {
 namespace {
 
 constexpr std::array<std::string_view, 23> primitive_types = {
-    "dialog",       "row",          "column",         "boxed_row",       "boxed_column",
-    "radio_row",    "radio_column", "boxed_radio_row", "boxed_radio_column", "button",
-    "edit_box",     "slider",       "toggle",         "radio_button",    "text",
-    "spacer",       "image",        "image_button",   "list_box",        "popup_list",
-    "concatenation", "paragraph",   "text_part",
+    "dialog",        "row",          "column",          "boxed_row",          "boxed_column",
+    "radio_row",     "radio_column", "boxed_radio_row", "boxed_radio_column", "button",
+    "edit_box",      "slider",       "toggle",          "radio_button",       "text",
+    "spacer",        "image",        "image_button",    "list_box",           "popup_list",
+    "concatenation", "paragraph",    "text_part",
 };
 
 // Standard buttons and helpers built from the primitive types.
@@ -34,8 +34,7 @@ errtile : text { key = "error"; label = ""; width = 35; is_error_tile = true; }
 bool is_primitive_type(const std::string& type)
 {
     for (std::string_view t : primitive_types) {
-        if (t == type)
-            return true;
+        if (t == type) return true;
     }
     return false;
 }

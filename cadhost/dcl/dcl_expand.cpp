@@ -22,8 +22,7 @@ constexpr char quote[] = "\"";
 const Definition* resolve(const DefinitionMap& defs, const std::string& type)
 {
     auto it = defs.find(type);
-    if (it != defs.end())
-        return &it->second;
+    if (it != defs.end()) return &it->second;
     const DefinitionMap& base = base_definitions();
     auto bt = base.find(type);
     return bt == base.end() ? nullptr : &bt->second;
@@ -46,33 +45,26 @@ struct Checker {
     // Every type used in d and its children must resolve without a cycle.
     bool check_uses(const Definition& d, int depth)
     {
-        if (depth > max_depth)
-            return fail(d.line, nested_too_deeply_msg);
+        if (depth > max_depth) return fail(d.line, nested_too_deeply_msg);
         if (!is_primitive_type(d.type)) {
             const Definition* target = resolve(defs, d.type);
-            if (target == nullptr)
-                return fail(d.line, unknown_tile_msg + d.type + quote);
-            if (open.count(target) != 0)
-                return fail(d.line, quote + d.type + built_from_itself_msg);
-            if (!check_definition(*target, depth + 1))
-                return false;
+            if (target == nullptr) return fail(d.line, unknown_tile_msg + d.type + quote);
+            if (open.count(target) != 0) return fail(d.line, quote + d.type + built_from_itself_msg);
+            if (!check_definition(*target, depth + 1)) return false;
         }
         for (const Definition& child : d.children) {
-            if (!check_uses(child, depth + 1))
-                return false;
+            if (!check_uses(child, depth + 1)) return false;
         }
         return true;
     }
 
     bool check_definition(const Definition& d, int depth)
     {
-        if (done.count(&d) != 0)
-            return true;
+        if (done.count(&d) != 0) return true;
         open.insert(&d);
         bool ok = check_uses(d, depth);
         open.erase(&d);
-        if (ok)
-            done.insert(&d);
+        if (ok) done.insert(&d);
         return ok;
     }
 };
@@ -85,22 +77,18 @@ struct Expander {
     // then d's children after the type's.
     bool expand(const Definition& d, Tile& out, int depth)
     {
-        if (depth > max_depth || ++tiles > max_dialog_tiles)
-            return false;
+        if (depth > max_depth || ++tiles > max_dialog_tiles) return false;
         if (is_primitive_type(d.type)) {
             out.type = d.type;
         } else {
             const Definition* target = resolve(defs, d.type);
-            if (target == nullptr || !expand(*target, out, depth + 1))
-                return false;
+            if (target == nullptr || !expand(*target, out, depth + 1)) return false;
             --tiles;  // the prototype and its use are one tile
         }
-        for (const auto& [name, value] : d.attrs)
-            out.attrs[name] = value;
+        for (const auto& [name, value] : d.attrs) out.attrs[name] = value;
         for (const Definition& child : d.children) {
             Tile t;
-            if (!expand(child, t, depth + 1))
-                return false;
+            if (!expand(child, t, depth + 1)) return false;
             out.children.push_back(std::move(t));
         }
         return true;
@@ -121,8 +109,7 @@ bool check_definitions(const DefinitionMap& defs, const std::string& file_label,
     return true;
 }
 
-bool expand_definition(const DefinitionMap& defs, const std::string& name, Tile& out,
-                       std::string& error)
+bool expand_definition(const DefinitionMap& defs, const std::string& name, Tile& out, std::string& error)
 {
     auto it = defs.find(name);
     if (it == defs.end()) {

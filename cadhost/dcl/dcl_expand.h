@@ -16,7 +16,6 @@ bool check_definitions(const DefinitionMap& defs, const std::string& file_label,
 
 // Builds the tile tree of a top-level definition of a checked file; false with
 // a message in error when it is missing, too large or nested too deeply.
-bool expand_definition(const DefinitionMap& defs, const std::string& name, Tile& out,
-                       std::string& error);
+bool expand_definition(const DefinitionMap& defs, const std::string& name, Tile& out, std::string& error);
 
 }  // namespace cadhost::dcl

@@ -69,13 +69,11 @@ public:
         skip_space_and_comments();
         Token t;
         t.line = line_;
-        if (pos_ >= text_.size())
-            return t;
+        if (pos_ >= text_.size()) return t;
         char c = text_[pos_];
         if (is_name_start(c)) {
             std::size_t start = pos_;
-            while (pos_ < text_.size() && is_name_char(text_[pos_]))
-                ++pos_;
+            while (pos_ < text_.size() && is_name_char(text_[pos_])) ++pos_;
             t.kind = Kind::name;
             t.text = std::string(text_.substr(start, pos_ - start));
         } else if (is_digit(c) || ((c == '-' || c == '+' || c == '.') && pos_ + 1 < text_.size() &&
@@ -106,18 +104,15 @@ private:
             } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
                 ++pos_;
             } else if (text_.compare(pos_, 2, "//") == 0) {
-                while (pos_ < text_.size() && text_[pos_] != '\n')
-                    ++pos_;
+                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
             } else if (text_.compare(pos_, 2, "/*") == 0) {
                 int opened = line_;
                 pos_ += 2;
                 while (pos_ < text_.size() && text_.compare(pos_, 2, "*/") != 0) {
-                    if (text_[pos_] == '\n')
-                        ++line_;
+                    if (text_[pos_] == '\n') ++line_;
                     ++pos_;
                 }
-                if (pos_ >= text_.size())
-                    throw ParseError(opened, comment_open_msg);
+                if (pos_ >= text_.size()) throw ParseError(opened, comment_open_msg);
                 pos_ += 2;
             } else {
                 return;
@@ -128,18 +123,14 @@ private:
     std::string read_number()
     {
         std::size_t start = pos_;
-        if (text_[pos_] == '-' || text_[pos_] == '+')
-            ++pos_;
-        while (pos_ < text_.size() && (is_digit(text_[pos_]) || text_[pos_] == '.'))
-            ++pos_;
+        if (text_[pos_] == '-' || text_[pos_] == '+') ++pos_;
+        while (pos_ < text_.size() && (is_digit(text_[pos_]) || text_[pos_] == '.')) ++pos_;
         if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
             std::size_t exp = pos_ + 1;
-            if (exp < text_.size() && (text_[exp] == '-' || text_[exp] == '+'))
-                ++exp;
+            if (exp < text_.size() && (text_[exp] == '-' || text_[exp] == '+')) ++exp;
             if (exp < text_.size() && is_digit(text_[exp])) {
                 pos_ = exp;
-                while (pos_ < text_.size() && is_digit(text_[pos_]))
-                    ++pos_;
+                while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
             }
         }
         return std::string(text_.substr(start, pos_ - start));
@@ -151,8 +142,7 @@ private:
         std::string out;
         while (pos_ < text_.size() && text_[pos_] != '"') {
             char c = text_[pos_++];
-            if (c == '\n')
-                throw ParseError(line_, string_open_at_line_end_msg);
+            if (c == '\n') throw ParseError(line_, string_open_at_line_end_msg);
             if (c == '\\' && pos_ < text_.size()) {
                 char e = text_[pos_];
                 if (e == '"' || e == '\\') {
@@ -168,8 +158,7 @@ private:
             }
             out += c;
         }
-        if (pos_ >= text_.size())
-            throw ParseError(line_, string_open_at_file_end_msg);
+        if (pos_ >= text_.size()) throw ParseError(line_, string_open_at_file_end_msg);
         ++pos_;  // closing quote
         return out;
     }
@@ -186,14 +175,12 @@ public:
     void parse_file(DefinitionMap& defs)
     {
         while (tok_.kind != Kind::end) {
-            if (tok_.kind != Kind::name)
-                fail_here(name_wanted_msg + shown(tok_));
+            if (tok_.kind != Kind::name) fail_here(name_wanted_msg + shown(tok_));
             Definition def;
             def.name = tok_.text;
             def.line = tok_.line;
             advance();
-            if (!is_punct(":"))
-                fail_after(colon_wanted_msg + def.name + quote);
+            if (!is_punct(":")) fail_after(colon_wanted_msg + def.name + quote);
             advance();
             parse_typed_body(def, 0);
             skip_optional_semicolon();
@@ -208,14 +195,11 @@ private:
     // After ':': the type name and the braced body.
     void parse_typed_body(Definition& def, int depth)
     {
-        if (tok_.kind != Kind::name)
-            fail_after(type_wanted_msg);
+        if (tok_.kind != Kind::name) fail_after(type_wanted_msg);
         def.type = tok_.text;
-        if (def.line == 0)
-            def.line = tok_.line;
+        if (def.line == 0) def.line = tok_.line;
         advance();
-        if (!is_punct("{"))
-            fail_after(brace_wanted_msg + def.type + quote);
+        if (!is_punct("{")) fail_after(brace_wanted_msg + def.type + quote);
         int opened = tok_.line;
         advance();
         parse_body(def, depth + 1, opened);
@@ -223,11 +207,9 @@ private:
 
     void parse_body(Definition& def, int depth, int opened)
     {
-        if (depth > max_nesting)
-            fail_here(nested_too_deeply_msg);
+        if (depth > max_nesting) fail_here(nested_too_deeply_msg);
         for (;;) {
-            if (tok_.kind == Kind::end)
-                fail_here(brace_missing_msg + std::to_string(opened));
+            if (tok_.kind == Kind::end) fail_here(brace_missing_msg + std::to_string(opened));
             if (is_punct("}")) {
                 advance();
                 return;
@@ -240,8 +222,7 @@ private:
                 def.children.push_back(std::move(child));
                 continue;
             }
-            if (tok_.kind != Kind::name)
-                fail_here(body_item_wanted_msg + shown(tok_));
+            if (tok_.kind != Kind::name) fail_here(body_item_wanted_msg + shown(tok_));
             Token name = tok_;
             advance();
             if (is_punct(";")) {
@@ -256,8 +237,7 @@ private:
                     fail_after(value_wanted_msg + name.text + quote);
                 def.attrs.emplace_back(name.text, tok_.text);
                 advance();
-                if (!is_punct(";"))
-                    fail_after(semicolon_wanted_msg);
+                if (!is_punct(";")) fail_after(semicolon_wanted_msg);
                 advance();
             } else {
                 fail_after(assignment_wanted_msg + name.text + quote);
@@ -267,8 +247,7 @@ private:
 
     void skip_optional_semicolon()
     {
-        if (is_punct(";"))
-            advance();
+        if (is_punct(";")) advance();
     }
 
     bool is_punct(const char* p) const { return tok_.kind == Kind::punct && tok_.text == p; }
@@ -281,10 +260,8 @@ private:
 
     static std::string shown(const Token& t)
     {
-        if (t.kind == Kind::end)
-            return file_end_shown;
-        if (t.kind == Kind::string)
-            return string_shown;
+        if (t.kind == Kind::end) return file_end_shown;
+        if (t.kind == Kind::string) return string_shown;
         return quote + t.text + quote;
     }
 
@@ -300,8 +277,7 @@ private:
 
 }  // namespace
 
-bool parse_dcl(std::string_view text, const std::string& file_label, DefinitionMap& defs,
-               std::string& error)
+bool parse_dcl(std::string_view text, const std::string& file_label, DefinitionMap& defs, std::string& error)
 {
     try {
         DefinitionMap parsed;

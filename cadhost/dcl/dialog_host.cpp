@@ -30,8 +30,7 @@ int DialogHost::load(const std::string& native_path, std::string& error)
 {
     std::error_code ec;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(native_path, ec))
-        in.open(native_path, std::ios::binary);
+    if (std::filesystem::is_regular_file(native_path, ec)) in.open(native_path, std::ios::binary);
     if (!in.is_open()) {
         error = cannot_open_text + native_path;
         return -1;
@@ -49,8 +48,7 @@ int DialogHost::load_text(const std::string& file_label, const std::string& text
 {
     auto file = std::make_unique<LoadedFile>();
     file->label = file_label;
-    if (!parse_dcl(text, file_label, file->defs, error) ||
-        !check_definitions(file->defs, file_label, error))
+    if (!parse_dcl(text, file_label, file->defs, error) || !check_definitions(file->defs, file_label, error))
         return -1;
     int id = next_id_++;
     files_.emplace(id, std::move(file));
@@ -59,8 +57,7 @@ int DialogHost::load_text(const std::string& file_label, const std::string& text
 
 bool DialogHost::unload(int id)
 {
-    if (files_.erase(id) == 0)
-        return false;
+    if (files_.erase(id) == 0) return false;
     drop_dialogs_of(id);
     return true;
 }
@@ -78,8 +75,7 @@ int DialogHost::new_dialog(int id, const std::string& name, std::string& error)
         return 0;
     }
     Tile root;
-    if (!expand_definition(file.defs, name, root, error))
-        return 0;
+    if (!expand_definition(file.defs, name, root, error)) return 0;
     if (root.type != "dialog") {
         error = file.label + not_dialog_text + name + "\"";
         return 0;
@@ -99,8 +95,7 @@ bool DialogHost::set_tile(int handle, const std::string& key, const std::string&
 std::optional<std::string> DialogHost::get_tile(int handle, const std::string& key) const
 {
     Dialog* d = find_dialog(handle);
-    if (d == nullptr)
-        return std::nullopt;
+    if (d == nullptr) return std::nullopt;
     return d->value(key);
 }
 
@@ -108,8 +103,7 @@ bool DialogHost::set_action(int handle, const std::string& key)
 {
     Dialog* d = find_dialog(handle);
     Field* f = d == nullptr ? nullptr : d->find(key);
-    if (f == nullptr)
-        return false;
+    if (f == nullptr) return false;
     f->has_action = true;
     return true;
 }
@@ -117,8 +111,7 @@ bool DialogHost::set_action(int handle, const std::string& key)
 bool DialogHost::done(int handle, int status)
 {
     Dialog* d = find_dialog(handle);
-    if (d == nullptr || !d->running)
-        return false;
+    if (d == nullptr || !d->running) return false;
     d->done_status = status;
     return true;
 }
@@ -126,8 +119,7 @@ bool DialogHost::done(int handle, int status)
 int DialogHost::start(int handle, DialogIO& io)
 {
     Dialog* d = find_dialog(handle);
-    if (d == nullptr || d->running || d->finished)
-        return -1;
+    if (d == nullptr || d->running || d->finished) return -1;
     // Also when an action throws: the dialog ends and a retired one goes.
     struct Running {
         DialogHost& host;
@@ -137,8 +129,7 @@ int DialogHost::start(int handle, DialogIO& io)
         {
             dialog.running = false;
             dialog.finished = true;
-            if (dialog.retired)
-                host.dialogs_.erase(handle);
+            if (dialog.retired) host.dialogs_.erase(handle);
         }
     } running{*this, *d, handle};
     d->running = true;

@@ -34,8 +34,7 @@ std::string trimmed(const std::string& s)
 {
     const char* space = " \t\r\n";
     std::size_t b = s.find_first_not_of(space);
-    if (b == std::string::npos)
-        return "";
+    if (b == std::string::npos) return "";
     return s.substr(b, s.find_last_not_of(space) - b + 1);
 }
 
@@ -44,10 +43,7 @@ bool takes_value(const std::string& type)
     return type == "edit_box" || type == "slider" || type == "list_box" || type == "popup_list";
 }
 
-bool shows_value(const Field& f)
-{
-    return !f.key.empty() && f.type != "button" && f.type != "image_button";
-}
+bool shows_value(const Field& f) { return !f.key.empty() && f.type != "button" && f.type != "image_button"; }
 
 std::string type_shown(const Field& f)
 {
@@ -55,8 +51,7 @@ std::string type_shown(const Field& f)
         return "slider " + std::to_string(f.min_value) + ".." + std::to_string(f.max_value);
     std::string t = f.type;
     for (char& c : t) {
-        if (c == '_')
-            c = ' ';
+        if (c == '_') c = ' ';
     }
     return t;
 }
@@ -69,15 +64,12 @@ public:
     int run()
     {
         io_.print(format_form(d_));
-        if (io_.interactive())
-            io_.print(help_text);
+        if (io_.interactive()) io_.print(help_text);
         while (!end_) {
             std::optional<std::string> line = io_.next_line(prompt);
-            if (!line)
-                return dlg_cancel;  // nobody left to answer: never wait
+            if (!line) return dlg_cancel;  // nobody left to answer: never wait
             handle(trimmed(*line));
-            if (!end_ && changed_ && io_.interactive())
-                io_.print(format_form(d_));
+            if (!end_ && changed_ && io_.interactive()) io_.print(format_form(d_));
         }
         return status_;
     }
@@ -86,28 +78,22 @@ private:
     void handle(const std::string& line)
     {
         changed_ = false;
-        if (line == "^C")
-            return finish(dlg_cancel);
-        if (line == "?")
-            return io_.print(help_text);
+        if (line == "^C") return finish(dlg_cancel);
+        if (line == "?") return io_.print(help_text);
         if (line.empty()) {
-            if (Field* ok = d_.role_button(false); ok != nullptr && ok->is_default)
-                press(*ok, dlg_ok);
+            if (Field* ok = d_.role_button(false); ok != nullptr && ok->is_default) press(*ok, dlg_ok);
             return;
         }
         std::size_t eq = line.find('=');
         std::string key = trimmed(line.substr(0, eq));
         if (key.empty() || key.find_first_of(" \t") != std::string::npos)
             return io_.print(format(unreadable_text, d_.name(), line));
-        if (eq != std::string::npos)
-            return enter(key, line.substr(eq + 1));
+        if (eq != std::string::npos) return enter(key, line.substr(eq + 1));
         if (key == "accept" || key == "cancel") {
             bool cancel = key == "cancel";
-            if (Field* f = d_.role_button(cancel))
-                return press(*f, cancel ? dlg_cancel : dlg_ok);
+            if (Field* f = d_.role_button(cancel)) return press(*f, cancel ? dlg_cancel : dlg_ok);
         }
-        if (Field* f = d_.find(key))
-            return press(*f, -1);
+        if (Field* f = d_.find(key)) return press(*f, -1);
         io_.print(format(no_tile_text, d_.name(), key));
     }
 
@@ -115,22 +101,17 @@ private:
     void press(Field& f, int role)
     {
         if (f.type == "button" || f.type == "image_button") {
-            if (f.has_action)
-                return act(f);
+            if (f.has_action) return act(f);
             if (role < 0 && (f.key == "accept" || f.is_default))
                 role = dlg_ok;
             else if (role < 0 && (f.key == "cancel" || f.is_cancel))
                 role = dlg_cancel;
-            if (role >= 0)
-                finish(role);
+            if (role >= 0) finish(role);
             return;
         }
-        if (f.type == "toggle")
-            return change(f, f.value == "1" ? "0" : "1");
-        if (f.type == "radio_button")
-            return change(f, "1");
-        if (takes_value(f.type))
-            return io_.print(format(needs_value_text, f.key, f.key));
+        if (f.type == "toggle") return change(f, f.value == "1" ? "0" : "1");
+        if (f.type == "radio_button") return change(f, "1");
+        if (takes_value(f.type)) return io_.print(format(needs_value_text, f.key, f.key));
         io_.print(format(fixed_text, f.key));
     }
 
@@ -138,15 +119,12 @@ private:
     void enter(const std::string& key, const std::string& value)
     {
         Field* f = d_.find(key);
-        if (f == nullptr)
-            return io_.print(format(no_tile_text, d_.name(), key));
+        if (f == nullptr) return io_.print(format(no_tile_text, d_.name(), key));
         if (f->type == "toggle" || f->type == "radio_button") {
-            if (value != "0" && value != "1")
-                return io_.print(format(on_off_text, key));
+            if (value != "0" && value != "1") return io_.print(format(on_off_text, key));
             return change(*f, value);
         }
-        if (!takes_value(f->type))
-            return io_.print(format(fixed_text, key));
+        if (!takes_value(f->type)) return io_.print(format(fixed_text, key));
         change(*f, value);
     }
 
@@ -154,8 +132,7 @@ private:
     {
         d_.set_value(f.key, value);
         changed_ = true;
-        if (f.has_action)
-            act(f);
+        if (f.has_action) act(f);
     }
 
     void act(Field& f)
@@ -165,8 +142,7 @@ private:
         std::string value = f.value;
         io_.run_action(handle_, key, value, reason_selected);
         changed_ = true;
-        if (d_.done_status)
-            finish(*d_.done_status);
+        if (d_.done_status) finish(*d_.done_status);
     }
 
     void finish(int status)
@@ -191,16 +167,12 @@ std::string format_form(const Dialog& dialog)
     std::string out = format(title_text, dialog.name(), std::string(title.empty() ? "" : ": "), title);
     for (const Field& f : dialog.fields()) {
         std::string line = format("  %-10s %-18s %s", f.key, type_shown(f), f.label);
-        if (shows_value(f))
-            line += (f.label.empty() ? "= \"" : " = \"") + f.value + "\"";
+        if (shows_value(f)) line += (f.label.empty() ? "= \"" : " = \"") + f.value + "\"";
         out += line + "\n";
     }
     return out;
 }
 
-int run_dialog(Dialog& dialog, int handle, DialogIO& io)
-{
-    return Session(dialog, handle, io).run();
-}
+int run_dialog(Dialog& dialog, int handle, DialogIO& io) { return Session(dialog, handle, io).run(); }
 
 }  // namespace cadhost::dcl

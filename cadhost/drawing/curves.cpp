@@ -119,7 +119,8 @@ std::vector<Xy> flatten_spline(const SplineData& s, double tolerance)
         Xy a = spline_at(s, span, u0);
         if (out.empty()) out.push_back(a);
         for (int k = 1; k <= pieces_per_span; ++k) {
-            const double ua = u0 + (u1 - u0) * (k - 1) / pieces_per_span, ub = u0 + (u1 - u0) * k / pieces_per_span;
+            const double ua = u0 + (u1 - u0) * (k - 1) / pieces_per_span,
+                         ub = u0 + (u1 - u0) * k / pieces_per_span;
             const Xy b = spline_at(s, span, ub);
             split_span(s, span, ua, a, ub, b, tolerance, 0, out);
             a = b;

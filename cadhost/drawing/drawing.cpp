@@ -30,10 +30,7 @@ std::string folded_name(const std::string& name)
     return out;
 }
 
-Drawing::Drawing()
-{
-    clear();
-}
+Drawing::Drawing() { clear(); }
 
 namespace {
 
@@ -83,7 +80,9 @@ bool symbol_name(const std::string& name)
 bool symbol_value(const host::Value& v)
 {
     switch (v.type) {
-    case RTSTR: case RTSHORT: case RTLONG: return true;
+    case RTSTR:
+    case RTSHORT:
+    case RTLONG: return true;
     case RTREAL: return std::isfinite(v.real);
     default: return false;
     }
@@ -99,9 +98,10 @@ bool Drawing::unchanged_since(const UndoStep& step) const
 
 void Drawing::begin_undo_step(const std::string& command)
 {
-    if (!undo_steps_.empty() && unchanged_since(undo_steps_.back())) undo_steps_.pop_back();  // nothing to take back
-    undo_steps_.push_back({command, entities_.size(), texts_.size(), polylines_.size(), layers_, current_,
-                           limmin_, limmax_});
+    if (!undo_steps_.empty() && unchanged_since(undo_steps_.back()))
+        undo_steps_.pop_back();  // nothing to take back
+    undo_steps_.push_back(
+        {command, entities_.size(), texts_.size(), polylines_.size(), layers_, current_, limmin_, limmax_});
 }
 
 std::optional<Drawing::Undone> Drawing::undo()
@@ -230,10 +230,7 @@ void Drawing::add_on_current(EntityKind kind, Point a, Point b, double r, std::u
     if (listener_) listener_->entity_added(e);
 }
 
-void Drawing::add_line(Point a, Point b)
-{
-    add_on_current(EntityKind::Line, a, b, 0, 0);
-}
+void Drawing::add_line(Point a, Point b) { add_on_current(EntityKind::Line, a, b, 0, 0); }
 
 void Drawing::add_circle(Point centre, double radius)
 {

@@ -127,7 +127,8 @@ void spline(std::ostream& out, const SplineData& s)
 
 void entity(std::ostream& out, const Drawing& d, const Entity& e)
 {
-    static const char* const type_names[] = {"LINE", "CIRCLE", "ARC", "TEXT", "LWPOLYLINE", "HATCH", "SPLINE"};
+    static const char* const type_names[] = {"LINE",       "CIRCLE", "ARC",   "TEXT",
+                                             "LWPOLYLINE", "HATCH",  "SPLINE"};
     out << "{\"type\":\"" << type_names[static_cast<int>(e.kind)] << "\",\"layer\":";
     string(out, d.layers()[e.layer].name);
     if (e.lineweight != host::lineweight_by_layer) out << ",\"lineweight\":" << e.lineweight;
@@ -234,7 +235,8 @@ void write_dump(const Drawing& drawing, std::ostream& out)
         out << (i ? ",{\"name\":" : "{\"name\":");
         string(out, layers[i].name);
         out << ",\"colour\":" << layers[i].colour;
-        if (layers[i].lineweight != host::lineweight_default) out << ",\"lineweight\":" << layers[i].lineweight;
+        if (layers[i].lineweight != host::lineweight_default)
+            out << ",\"lineweight\":" << layers[i].lineweight;
         if (layers[i].true_colour != Layer::no_true_colour) {
             char rgb[16];
             std::snprintf(rgb, sizeof rgb, "#%06x", static_cast<unsigned>(layers[i].true_colour));

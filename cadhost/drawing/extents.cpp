@@ -64,8 +64,7 @@ void add_text(Extents& box, const Entity& e, const TextData& t)
     double a = radians_from_degrees(e.rotation());
     double c = std::cos(a), s = std::sin(a);
     const double corners[4][2] = {{left, 0}, {left + w, 0}, {left, e.r}, {left + w, e.r}};
-    for (const auto& k : corners)
-        box.add(e.a.x + k[0] * c - k[1] * s, e.a.y + k[0] * s + k[1] * c);
+    for (const auto& k : corners) box.add(e.a.x + k[0] * c - k[1] * s, e.a.y + k[0] * s + k[1] * c);
 }
 
 }  // namespace
@@ -102,11 +101,10 @@ Extents drawing_extents(const Drawing& drawing)
             box.add(e.a.x + e.r, e.a.y + e.r);
             break;
         case EntityKind::Arc:
-            add_arc(box, e.a.x, e.a.y, e.r, radians_from_degrees(e.start_angle()), radians_from_degrees(e.end_angle()), 0);
+            add_arc(box, e.a.x, e.a.y, e.r, radians_from_degrees(e.start_angle()),
+                    radians_from_degrees(e.end_angle()), 0);
             break;
-        case EntityKind::Text:
-            add_text(box, e, drawing.text(e));
-            break;
+        case EntityKind::Text: add_text(box, e, drawing.text(e)); break;
         case EntityKind::Polyline:
             add_polyline(box, drawing.polyline(e).vertices, drawing.polyline(e).closed);
             break;

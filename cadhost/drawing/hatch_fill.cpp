@@ -10,8 +10,8 @@ namespace {
 
 constexpr int hatch_style_ignore = 2;  // only the external paths are filled
 constexpr int path_external = 1;
-constexpr int max_slab_splits = 64;    // crossings found within one slab before it is taken as it is
-constexpr double sliver = 1e-12;       // of the coordinates: a width that is only rounding
+constexpr int max_slab_splits = 64;  // crossings found within one slab before it is taken as it is
+constexpr double sliver = 1e-12;     // of the coordinates: a width that is only rounding
 // Past this many boundary points the further loops' arcs are drawn in quarter turns.
 constexpr std::size_t max_hatch_points = 4000000;
 
@@ -107,7 +107,8 @@ std::vector<std::array<Xy, 4>> fill_trapezoids(const std::vector<Loop>& loops)
                 // where two edges meet the piece between them has no width: a SOLID of it would be a line
                 const double w0 = r.x_at(y0) - l.x_at(y0), w1 = r.x_at(y1) - l.x_at(y1);
                 if (std::max(w0, w1) <= sliver * (1 + std::fabs(l.x_at(y0)))) continue;
-                out.push_back({Xy{l.x_at(y0), y0}, Xy{r.x_at(y0), y0}, Xy{r.x_at(y1), y1}, Xy{l.x_at(y1), y1}});
+                out.push_back(
+                    {Xy{l.x_at(y0), y0}, Xy{r.x_at(y0), y0}, Xy{r.x_at(y1), y1}, Xy{l.x_at(y1), y1}});
             }
             y0 = y1;
         }

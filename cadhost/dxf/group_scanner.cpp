@@ -23,13 +23,11 @@ enum class Kind { Text, Real, Integer };
 // What a group code's value holds, by the code ranges of the format.
 Kind kind_of(int code)
 {
-    if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
-        (code >= 210 && code <= 239) || (code >= 460 && code <= 469) ||
-        (code >= 1010 && code <= 1059))
+    if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+        (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
         return Kind::Real;
-    if ((code >= 60 && code <= 99) || (code >= 160 && code <= 179) ||
-        (code >= 270 && code <= 299) || (code >= 370 && code <= 389) ||
-        (code >= 400 && code <= 409) || (code >= 420 && code <= 429) ||
+    if ((code >= 60 && code <= 99) || (code >= 160 && code <= 179) || (code >= 270 && code <= 299) ||
+        (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 420 && code <= 429) ||
         (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
         return Kind::Integer;
     return Kind::Text;
@@ -110,8 +108,7 @@ void GroupScanner::release()
 
 std::string_view GroupScanner::peek(std::size_t n)
 {
-    while (data_.size() - pos_ < n && refill(n)) {
-    }
+    while (data_.size() - pos_ < n && refill(n)) {}
     return data_.substr(pos_, n);
 }
 
@@ -157,8 +154,7 @@ bool GroupScanner::next(Group& g)
         if (!parse_integer(g.value, g.integer))
             return fail(line_, bad_number + std::to_string(g.code) + ": \"" + quoted(g.value));
         break;
-    case Kind::Text:
-        break;
+    case Kind::Text: break;
     }
     return true;
 }

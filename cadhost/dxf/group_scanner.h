@@ -15,7 +15,7 @@ struct Group {
     std::string_view value;  // raw value, trailing CR removed
     double real = 0;         // the value, for groups that hold a number
     long integer = 0;
-    std::size_t line = 0;    // line of the group code, from 1
+    std::size_t line = 0;  // line of the group code, from 1
 };
 
 // Scans DXF text held in memory, or read from a file block by block so that

@@ -11,7 +11,7 @@
 namespace cadhost::dxf {
 namespace {
 
-constexpr std::size_t block_size = 4u << 20;  // bytes collected before each write
+constexpr std::size_t block_size = 4u << 20;   // bytes collected before each write
 constexpr std::size_t part_start = 64u << 10;  // first memory of a part
 constexpr char cannot_write[] = "cannot write ";
 constexpr char not_finite[] = "the drawing holds a number that is not finite";
@@ -176,7 +176,8 @@ void GroupWriter::point(int base, double x, double y, double z)
 void GroupWriter::append(const GroupWriter& part)
 {
     flush();  // then the part straight from its memory, without a copy
-    if (part.used_ != 0 && !file_->write(part.buffer_.get(), part.used_)) fail(host::error_text(file_->error()));
+    if (part.used_ != 0 && !file_->write(part.buffer_.get(), part.used_))
+        fail(host::error_text(file_->error()));
 }
 
 void GroupWriter::commit()

@@ -84,7 +84,8 @@ R12Form r12_form(const Drawing& d, const Entity& e)
             form.solids = fill_trapezoids(loops);
         } else if (width > 0) {
             for (const Segment& s : pattern_segments(h, loops))
-                form.polylines.push_back({{{s.a.x, s.a.y, width, width, 0}, {s.b.x, s.b.y, width, width, 0}}, false});
+                form.polylines.push_back(
+                    {{{s.a.x, s.a.y, width, width, 0}, {s.b.x, s.b.y, width, width, 0}}, false});
         } else {
             form.lines = pattern_segments(h, loops);
         }
@@ -93,7 +94,8 @@ R12Form r12_form(const Drawing& d, const Entity& e)
     case EntityKind::Spline: {
         PolylineData p;  // open: a closed spline's ends meet by themselves
         const SplineData& s = d.spline(e);
-        for (const Xy& q : flatten_spline(s, chord_tolerance)) p.vertices.push_back({q.x, q.y, width, width, 0});
+        for (const Xy& q : flatten_spline(s, chord_tolerance))
+            p.vertices.push_back({q.x, q.y, width, width, 0});
         form.polylines.push_back(std::move(p));
         break;
     }

@@ -66,22 +66,17 @@ bool taken_by_rule(int code, bool hatch)
 {
     if (code == 370 || code == 2 || code == 10) return true;
     if (hatch)
-        return code == 70 || code == 71 || (code >= 91 && code <= 93) || code == 72 || code == 73 || code == 97 ||
-               code == 42 || code == 75 || code == 76 || code == 52 || code == 41 || code == 77 || code == 78 ||
-               code == 53 || (code >= 43 && code <= 46) || code == 79 || code == 98;
+        return code == 70 || code == 71 || (code >= 91 && code <= 93) || code == 72 || code == 73 ||
+               code == 97 || code == 42 || code == 75 || code == 76 || code == 52 || code == 41 ||
+               code == 77 || code == 78 || code == 53 || (code >= 43 && code <= 46) || code == 79 ||
+               code == 98;
     return (code >= 70 && code <= 74) || (code >= 40 && code <= 44);
 }
 
-bool is_point_code(int code)
-{
-    return code >= 10 && code <= 18;
-}
+bool is_point_code(int code) { return code >= 10 && code <= 18; }
 
 // Comments and extended data: nothing the host holds comes from them.
-bool unused(int code)
-{
-    return code == 999 || (code >= 1000 && code <= 1071);
-}
+bool unused(int code) { return code == 999 || (code >= 1000 && code <= 1071); }
 
 bool is(std::string_view a, const char* b)
 {
@@ -134,7 +129,7 @@ private:
     Drawing& d_;
     std::string error_;
     Record rec_;
-    Group pending_;          // the "0" group that starts the next record
+    Group pending_;  // the "0" group that starts the next record
     bool have_pending_ = false;
     bool utf8_ = false;
     std::string current_layer_;
@@ -324,7 +319,10 @@ void Reader::text(const Record& r)
         case 10: e.a.x = g.real; break;
         case 20: e.a.y = g.real; break;
         case 30: e.a.z = g.real; break;
-        case 11: align.x = g.real; aligned = true; break;
+        case 11:
+            align.x = g.real;
+            aligned = true;
+            break;
         case 21: align.y = g.real; break;
         case 31: align.z = g.real; break;
         case 40: e.r = g.real; break;
@@ -453,10 +451,14 @@ void Reader::by_entity_rule(const Record& r, const char* type)
         if (!taken_by_rule(code, hatch)) continue;
         host::Value v;
         v.type = code;
-        if (code == 10) v.point.x = g.real;
-        else if (code >= 38 && code <= 59) v.real = g.real;
-        else if (code == 2) v.text = decode_name(g.value, utf8_);
-        else v.integer = static_cast<int>(std::clamp<long>(g.integer, INT32_MIN, INT32_MAX));
+        if (code == 10)
+            v.point.x = g.real;
+        else if (code >= 38 && code <= 59)
+            v.real = g.real;
+        else if (code == 2)
+            v.text = decode_name(g.value, utf8_);
+        else
+            v.integer = static_cast<int>(std::clamp<long>(g.integer, INT32_MIN, INT32_MAX));
         // Associations and source objects do not change what a hatch covers.
         if (hatch && (code == 71 || code == 97)) v.integer = 0;
         list.push_back(std::move(v));
@@ -501,7 +503,8 @@ void Reader::solid(const Record& r)
     HatchPath path;
     path.flags = 3;  // an external polyline
     for (int i : {0, 1, 3, 2})
-        if (path.vertices.empty() || corner[i].x != path.vertices.back().x || corner[i].y != path.vertices.back().y)
+        if (path.vertices.empty() || corner[i].x != path.vertices.back().x ||
+            corner[i].y != path.vertices.back().y)
             path.vertices.push_back({corner[i].x, corner[i].y, 0, 0, 0});
     if (path.vertices.size() < 3) {
         skip(std::string(invalid_prefix) + "SOLID");

@@ -17,8 +17,7 @@ void append_unicode(std::string& out, unsigned char c)
 
 bool starts_unicode_escape(std::string_view s, std::size_t i)
 {
-    return i + 2 < s.size() && s[i] == '\\' && (s[i + 1] == 'U' || s[i + 1] == 'u') &&
-           s[i + 2] == '+';
+    return i + 2 < s.size() && s[i] == '\\' && (s[i + 1] == 'U' || s[i + 1] == 'u') && s[i + 2] == '+';
 }
 
 // One label byte as it stands in a name: only what would break the file or be
@@ -98,9 +97,12 @@ std::size_t percent_code_at(std::string_view s, std::size_t i, char& byte)
     if (i + 2 >= s.size() || s[i] != '%' || s[i + 1] != '%') return 0;
     switch (s[i + 2]) {
     case '%': byte = '%'; return 3;
-    case 'd': case 'D': byte = '\xB0'; return 3;
-    case 'p': case 'P': byte = '\xB1'; return 3;
-    case 'c': case 'C': byte = '\xD8'; return 3;
+    case 'd':
+    case 'D': byte = '\xB0'; return 3;
+    case 'p':
+    case 'P': byte = '\xB1'; return 3;
+    case 'c':
+    case 'C': byte = '\xD8'; return 3;
     default: break;
     }
     if (i + 4 < s.size() && is_digit(s[i + 2]) && is_digit(s[i + 3]) && is_digit(s[i + 4])) {
@@ -205,14 +207,8 @@ std::string encode_text(std::string_view latin1)
     return out;
 }
 
-std::string decode_name(std::string_view value, bool utf8)
-{
-    return decode(value, utf8, false);
-}
+std::string decode_name(std::string_view value, bool utf8) { return decode(value, utf8, false); }
 
-std::string decode_text(std::string_view value, bool utf8)
-{
-    return decode(value, utf8, true);
-}
+std::string decode_text(std::string_view value, bool utf8) { return decode(value, utf8, true); }
 
 }  // namespace cadhost::dxf

@@ -37,7 +37,7 @@ struct Context {
     bool r2000;
     Extents extents;
     Handles handles;
-    Handle model_space_record = 0;  // owner of every model-space entity (R2000)
+    Handle model_space_record = 0;         // owner of every model-space entity (R2000)
     std::vector<std::string> layer_names;  // encoded, by layer index
     std::vector<std::string> styles;       // encoded text style names in use
     // The R12 forms of hatches and splines, made before the header needs
@@ -243,9 +243,12 @@ void write_layers(Context& c)
         // R2000 (AC1015) has no true colour for layers (group 420 came with
         // R2004): a true colour is written as its nearest colour index.
         int linetype = layers[i].linetype;
-        if (linetype == Layer::continuous) c.out.text(6, continuous);
-        else c.out.text(6, encode_name(c.drawing.linetypes()[static_cast<std::size_t>(linetype)].name));
-        if (c.r2000 && layers[i].lineweight != host::lineweight_default) c.out.integer(370, layers[i].lineweight);
+        if (linetype == Layer::continuous)
+            c.out.text(6, continuous);
+        else
+            c.out.text(6, encode_name(c.drawing.linetypes()[static_cast<std::size_t>(linetype)].name));
+        if (c.r2000 && layers[i].lineweight != host::lineweight_default)
+            c.out.integer(370, layers[i].lineweight);
     }
     end_table(c);
 }

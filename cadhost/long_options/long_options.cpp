@@ -37,7 +37,8 @@ std::string name_of(int key, const char* element, const option* long_options)
 std::string refusal(int key, const char* element, const option* long_options)
 {
     bool is_long = std::strncmp(element, "--", 2) == 0;
-    std::vector<const option*> found = is_long ? matches(element + 2, long_options) : std::vector<const option*>();
+    std::vector<const option*> found =
+        is_long ? matches(element + 2, long_options) : std::vector<const option*>();
     // A short letter's refusal names the letter; the element may be an earlier one.
     if (key != 0 && !(found.size() == 1 && found[0]->val == key && std::strchr(element, '=')))
         return unknown_option_msg + std::string("-") + static_cast<char>(key);

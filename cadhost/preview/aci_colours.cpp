@@ -7,8 +7,8 @@ namespace cadhost::preview {
 namespace {
 
 // 1-9: red, yellow, green, cyan, blue, magenta, white, dark and light grey.
-constexpr Rgb fixed_colours[10] = {{0, 0, 0},       {255, 0, 0},   {255, 255, 0}, {0, 255, 0},
-                                   {0, 255, 255},   {0, 0, 255},   {255, 0, 255}, {255, 255, 255},
+constexpr Rgb fixed_colours[10] = {{0, 0, 0},       {255, 0, 0},    {255, 255, 0}, {0, 255, 0},
+                                   {0, 255, 255},   {0, 0, 255},    {255, 0, 255}, {255, 255, 255},
                                    {128, 128, 128}, {192, 192, 192}};
 // 250-255: six greys from dark to white.
 constexpr std::uint8_t greys[6] = {51, 80, 105, 130, 190, 255};
@@ -27,12 +27,36 @@ Rgb hsv(double hue_deg, double saturation, double value)
     double falling = max - (max - min) * f;
     double rgb[3];
     switch (k % 6) {
-    case 0: rgb[0] = max; rgb[1] = rising; rgb[2] = min; break;
-    case 1: rgb[0] = falling; rgb[1] = max; rgb[2] = min; break;
-    case 2: rgb[0] = min; rgb[1] = max; rgb[2] = rising; break;
-    case 3: rgb[0] = min; rgb[1] = falling; rgb[2] = max; break;
-    case 4: rgb[0] = rising; rgb[1] = min; rgb[2] = max; break;
-    default: rgb[0] = max; rgb[1] = min; rgb[2] = falling; break;
+    case 0:
+        rgb[0] = max;
+        rgb[1] = rising;
+        rgb[2] = min;
+        break;
+    case 1:
+        rgb[0] = falling;
+        rgb[1] = max;
+        rgb[2] = min;
+        break;
+    case 2:
+        rgb[0] = min;
+        rgb[1] = max;
+        rgb[2] = rising;
+        break;
+    case 3:
+        rgb[0] = min;
+        rgb[1] = falling;
+        rgb[2] = max;
+        break;
+    case 4:
+        rgb[0] = rising;
+        rgb[1] = min;
+        rgb[2] = max;
+        break;
+    default:
+        rgb[0] = max;
+        rgb[1] = min;
+        rgb[2] = falling;
+        break;
     }
     auto byte = [](double v) { return static_cast<std::uint8_t>(std::floor(v + 1e-9)); };
     return {byte(rgb[0]), byte(rgb[1]), byte(rgb[2])};
@@ -42,8 +66,7 @@ std::array<Rgb, 256> make_table()
 {
     std::array<Rgb, 256> t{};
     for (int i = 0; i < 10; ++i) t[i] = fixed_colours[i];
-    for (int i = 10; i < 250; ++i)
-        t[i] = hsv((i / 10 - 1) * 15.0, i % 2 ? 0.5 : 1.0, values[(i % 10) / 2]);
+    for (int i = 10; i < 250; ++i) t[i] = hsv((i / 10 - 1) * 15.0, i % 2 ? 0.5 : 1.0, values[(i % 10) / 2]);
     for (int i = 250; i < 256; ++i) t[i] = {greys[i - 250], greys[i - 250], greys[i - 250]};
     return t;
 }
@@ -64,10 +87,7 @@ std::uint8_t encoded(double level, bool round_up)
     return static_cast<std::uint8_t>(round_up ? std::ceil(v - 1e-9) : std::floor(v + 1e-9));
 }
 
-double luminance(Rgb c)
-{
-    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
-}
+double luminance(Rgb c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); }
 
 // The colour scaled toward black (or mixed toward white) in linear light to
 // the luminance `target`; rounding goes the way that keeps the contrast.
@@ -83,10 +103,7 @@ Rgb toward(Rgb c, double target, bool lighter)
 
 }  // namespace
 
-Rgb aci_colour(int index)
-{
-    return table[index >= 1 && index <= 255 ? index : white_index];
-}
+Rgb aci_colour(int index) { return table[index >= 1 && index <= 255 ? index : white_index]; }
 
 int nearest_aci(Rgb c)
 {
@@ -112,13 +129,15 @@ double contrast(Rgb a, Rgb b)
 
 Rgb drawn_colour(int index, bool black_page)
 {
-    if (index < 1 || index > 255 || index == white_index) return black_page ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    if (index < 1 || index > 255 || index == white_index)
+        return black_page ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
     Rgb c = table[index];
     // The luminance at which the contrast is exactly min_contrast.
     double edge = black_page ? min_contrast * 0.05 - 0.05 : 1.05 / min_contrast - 0.05;
     double l = luminance(c);
     if (black_page ? l >= edge : l <= edge) return c;
-    return toward(c, black_page ? edge * (1 + 1e-6) : edge * (1 - 1e-6), black_page);  // rounding stays inside
+    return toward(c, black_page ? edge * (1 + 1e-6) : edge * (1 - 1e-6),
+                  black_page);  // rounding stays inside
 }
 
 }  // namespace cadhost::preview

@@ -17,8 +17,8 @@ CairoLibrary load()
     void* handle = dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
     if (!handle) throw std::runtime_error(cannot_load + std::string(dlerror()));
     CairoLibrary lib;
-#define CADHOST_CAIRO_LOOKUP(name)                                                         \
-    lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, "cairo_" #name));         \
+#define CADHOST_CAIRO_LOOKUP(name)                                                                           \
+    lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, "cairo_" #name));                          \
     if (!lib.name) throw std::runtime_error(cannot_load + std::string(missing_function) + #name);
     CADHOST_CAIRO_FUNCTIONS(CADHOST_CAIRO_LOOKUP)
 #undef CADHOST_CAIRO_LOOKUP

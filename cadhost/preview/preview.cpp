@@ -21,11 +21,11 @@
 namespace cadhost::preview {
 namespace {
 
-constexpr double png_long_side = 1600;   // pixels
-constexpr double page_long_side = 842;   // points (A4)
-constexpr double margin_share = 0.05;    // of the box's shorter side, on each side
-constexpr double hairline = 1.0;         // device units, for lines without width
-constexpr double curve_tolerance = 0.25; // device units: curves drawn as chords off by a quarter pixel
+constexpr double png_long_side = 1600;    // pixels
+constexpr double page_long_side = 842;    // points (A4)
+constexpr double margin_share = 0.05;     // of the box's shorter side, on each side
+constexpr double hairline = 1.0;          // device units, for lines without width
+constexpr double curve_tolerance = 0.25;  // device units: curves drawn as chords off by a quarter pixel
 constexpr double lineweights_per_mm = 100;
 constexpr double cap_height_per_em = 0.72;  // CAD text height is the capital height
 constexpr int arc_steps_per_turn = 128;
@@ -143,7 +143,10 @@ std::string utf8_of(const std::string& latin1)
 
 class Painter {
 public:
-    Painter(cairo_t* cr, const Drawing& d, const View& v, const Style& style) : cr_(cr), d_(d), v_(v), style_(style) {}
+    Painter(cairo_t* cr, const Drawing& d, const View& v, const Style& style)
+        : cr_(cr), d_(d), v_(v), style_(style)
+    {
+    }
 
     // Texts that could not be drawn and were left out.
     std::size_t left_out() const { return left_out_; }
@@ -173,7 +176,8 @@ private:
         int index = style_.monochrome ? white_index : layer.colour;
         int true_colour = style_.monochrome ? Layer::no_true_colour : layer.true_colour;
         int weight = d_.effective_lineweight(e);
-        if (index == colour_ && weight == weight_ && true_colour == true_colour_ && layer.linetype == linetype_)
+        if (index == colour_ && weight == weight_ && true_colour == true_colour_ &&
+            layer.linetype == linetype_)
             return;
         stroke();
         if (weight != weight_) {
@@ -186,14 +190,16 @@ private:
             Dashes dashes;
             if (linetype_ != Layer::continuous)
                 dashes = dashes_of(d_.linetypes()[static_cast<std::size_t>(linetype_)], v_);
-            cairo().set_dash(cr_, dashes.lengths.data(), static_cast<int>(dashes.lengths.size()), dashes.offset);
+            cairo().set_dash(cr_, dashes.lengths.data(), static_cast<int>(dashes.lengths.size()),
+                             dashes.offset);
         }
         if (index == colour_ && true_colour == true_colour_) return;
         colour_ = index;
         true_colour_ = true_colour;
         Rgb c = drawn_colour(index, style_.black);
         if (true_colour_ != Layer::no_true_colour)
-            c = {static_cast<std::uint8_t>(true_colour_ >> 16), static_cast<std::uint8_t>(true_colour_ >> 8 & 255),
+            c = {static_cast<std::uint8_t>(true_colour_ >> 16),
+                 static_cast<std::uint8_t>(true_colour_ >> 8 & 255),
                  static_cast<std::uint8_t>(true_colour_ & 255)};
         cairo().set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
     }
@@ -221,9 +227,7 @@ private:
             cairo().line_to(cr_, v_.x(e.b.x), v_.y(e.b.y));
             added();
             break;
-        case EntityKind::Circle:
-            arc(e.a.x, e.a.y, e.r, 0, 2 * std::numbers::pi);
-            break;
+        case EntityKind::Circle: arc(e.a.x, e.a.y, e.r, 0, 2 * std::numbers::pi); break;
         case EntityKind::Arc: {
             double a0 = radians_from_degrees(e.start_angle());
             double a1 = radians_from_degrees(e.end_angle());
@@ -296,9 +300,7 @@ private:
         cairo_text_extents_t ext;
         cairo().text_extents(cr_, s.c_str(), &ext);
         double cap = v_.length(e.r);
-        double dx = t.halign == 1 || t.halign == 4 ? -ext.x_advance / 2
-                    : t.halign == 2              ? -ext.x_advance
-                                                 : 0;
+        double dx = t.halign == 1 || t.halign == 4 ? -ext.x_advance / 2 : t.halign == 2 ? -ext.x_advance : 0;
         double dy = t.valign == 2 ? cap / 2 : t.valign == 3 ? cap : t.valign == 1 ? -size * 0.2 : 0;
         cairo().translate(cr_, x, y);
         cairo().rotate(cr_, -radians_from_degrees(e.rotation()));
@@ -331,7 +333,8 @@ private:
             cy = (s.y + e.y) / 2 + h * dx / chord;
             r = std::fabs(radius);
             a0 = std::atan2(s.y - cy, s.x - cx);
-            steps = std::max(4, static_cast<int>(std::fabs(theta) / (2 * std::numbers::pi) * arc_steps_per_turn));
+            steps =
+                std::max(4, static_cast<int>(std::fabs(theta) / (2 * std::numbers::pi) * arc_steps_per_turn));
         }
         for (int k = 0; k <= steps; ++k) {
             double f = static_cast<double>(k) / steps;
@@ -355,7 +358,8 @@ private:
         stroke();
         cairo().move_to(cr_, v_.x(left[0].first), v_.y(left[0].second));
         for (const auto& [x, y] : left) cairo().line_to(cr_, v_.x(x), v_.y(y));
-        for (auto it = right.rbegin(); it != right.rend(); ++it) cairo().line_to(cr_, v_.x(it->first), v_.y(it->second));
+        for (auto it = right.rbegin(); it != right.rend(); ++it)
+            cairo().line_to(cr_, v_.x(it->first), v_.y(it->second));
         cairo().close_path(cr_);
         cairo().fill(cr_);
     }
@@ -432,22 +436,21 @@ std::size_t write(const Drawing& drawing, const std::string& path, const Style& 
     Format format = format_of(path);
     if (format == Format::None) throw std::runtime_error(path + unknown_format_msg);
     double long_side = format == Format::Png ? png_long_side : page_long_side;
-    auto [box_width, box_height] = style.size ? std::pair<double, double>(style.size->first, style.size->second)
-                                              : std::pair(long_side, long_side);
+    auto [box_width, box_height] = style.size
+                                       ? std::pair<double, double>(style.size->first, style.size->second)
+                                       : std::pair(long_side, long_side);
     Page page = fit(drawing, box_width, box_height);
     host::FileReplacement file(path, place);
     Surface surface;
     switch (format) {
     case Format::Png:
         surface.reset(cairo().image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(page.width),
-                                                 static_cast<int>(page.height)));
+                                                   static_cast<int>(page.height)));
         break;
     case Format::Svg:
         surface.reset(cairo().svg_surface_create_for_stream(put, &file, page.width, page.height));
         break;
-    default:
-        surface.reset(cairo().pdf_surface_create_for_stream(put, &file, page.width, page.height));
-        break;
+    default: surface.reset(cairo().pdf_surface_create_for_stream(put, &file, page.width, page.height)); break;
     }
     check(cairo().surface_status(surface.get()), path, file);
     std::size_t left_out = 0;
@@ -458,7 +461,8 @@ std::size_t write(const Drawing& drawing, const std::string& path, const Style& 
         left_out = painter.left_out();
         check(cairo().status(cr.get()), path, file);
     }
-    if (format == Format::Png) check(cairo().surface_write_to_png_stream(surface.get(), put, &file), path, file);
+    if (format == Format::Png)
+        check(cairo().surface_write_to_png_stream(surface.get(), put, &file), path, file);
     cairo().surface_finish(surface.get());
     check(cairo().surface_status(surface.get()), path, file);
     file.commit();

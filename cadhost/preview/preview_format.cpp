@@ -17,10 +17,7 @@ Format format_of(const std::string& path)
     return Format::None;
 }
 
-bool is_preview_path(const std::string& path)
-{
-    return format_of(path) != Format::None;
-}
+bool is_preview_path(const std::string& path) { return format_of(path) != Format::None; }
 
 std::optional<std::pair<int, int>> parse_size(const std::string& text)
 {

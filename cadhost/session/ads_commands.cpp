@@ -17,7 +17,7 @@ struct SnapMode {
 };
 
 constexpr SnapMode snap_modes[] = {
-    {"NONE", 0}, {"END", 1},   {"MID", 2},  {"CEN", 4},   {"NOD", 8},    {"QUA", 16},
+    {"NONE", 0}, {"END", 1},  {"MID", 2},   {"CEN", 4},   {"NOD", 8},   {"QUA", 16},
     {"INT", 32}, {"INS", 64}, {"PER", 128}, {"TAN", 256}, {"NEA", 512},
 };
 

@@ -6,10 +6,10 @@
 
 namespace cadhost {
 
-AppServer::AppServer(const Options& options, Console& console, Input& input, Frontend& front, Drawing& drawing,
-                     Sysvars& sysvars, UserSide user)
-    : options_(options), console_(console), input_(input), front_(front), drawing_(drawing), sysvars_(sysvars),
-      user_(std::move(user))
+AppServer::AppServer(const Options& options, Console& console, Input& input, Frontend& front,
+                     Drawing& drawing, Sysvars& sysvars, UserSide user)
+    : options_(options), console_(console), input_(input), front_(front), drawing_(drawing),
+      sysvars_(sysvars), user_(std::move(user))
 {
     if (options_.save) save_ahead_ = std::make_unique<dxf::SaveAhead>(options_.r2000);
 }

@@ -32,7 +32,10 @@ constexpr bool indexed_by_op(const OpRow (&rows)[N])
     return N == channel::op_count;
 }
 
-bool is_command_name(const std::string& name) { return name.size() > 2 && (name[0] == 'c' || name[0] == 'C') && name[1] == ':'; }
+bool is_command_name(const std::string& name)
+{
+    return name.size() > 2 && (name[0] == 'c' || name[0] == 'C') && name[1] == ':';
+}
 
 // The command a function name defines ("C:NAME" -> "NAME"); other names as they are.
 std::string command_of(const std::string& name) { return is_command_name(name) ? name.substr(2) : name; }
@@ -41,7 +44,8 @@ std::string command_of(const std::string& name) { return is_command_name(name) ?
 
 void AppServer::serve(Application& app, std::uint32_t op, channel::Reader& in)
 {
-    static constexpr OpRow rows[] = {  // ORDER OP
+    static constexpr OpRow rows[] = {
+        // ORDER OP
         {channel::op_defun, &AppServer::call_defun},
         {channel::op_undef, &AppServer::call_undef},
         {channel::op_retvoid, &AppServer::call_retvoid},
@@ -213,7 +217,8 @@ void AppServer::call_new_dialog(Application& app, channel::Reader& in)
     if (!in.ok()) return;
     std::string error;
     int handle = dialogs_.new_dialog(id, name, error);
-    if (handle <= 0) console_.print(fill(no_dialog_msg, {error}));  // the application only learns that it failed
+    if (handle <= 0)
+        console_.print(fill(no_dialog_msg, {error}));  // the application only learns that it failed
     channel::Writer& out = app.answer();
     out.i32(handle > 0 ? RTNORM : RTERROR);
     out.i32(handle);

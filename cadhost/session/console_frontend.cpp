@@ -61,10 +61,11 @@ int ConsoleFrontend::ask_point(const std::string& prompt, Point& point)
     return ask_until_valid(input_, console_, prompt, point_required_msg, parse_finite_point, point);
 }
 
-int ConsoleFrontend::ask_file(const std::string& title, const std::string& preset, const std::string& extension,
-                              std::string& path)
+int ConsoleFrontend::ask_file(const std::string& title, const std::string& preset,
+                              const std::string& extension, std::string& path)
 {
-    std::optional<std::string> reply = input_.line(fill(file_prompt, {title, extension, preset}), Completion::files);
+    std::optional<std::string> reply =
+        input_.line(fill(file_prompt, {title, extension, preset}), Completion::files);
     if (!reply || *reply == cancel_line) return RTCAN;
     if (reply->empty()) reply = preset;
     if (reply->empty()) return RTERROR;

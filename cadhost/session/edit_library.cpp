@@ -17,8 +17,8 @@ EditLibrary load()
     void* handle = dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
     if (!handle) throw std::runtime_error(cannot_load + std::string(dlerror()));
     EditLibrary lib;
-#define CADHOST_EDIT_LOOKUP(name)                                                  \
-    lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, #name));          \
+#define CADHOST_EDIT_LOOKUP(name)                                                                            \
+    lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, #name));                                   \
     if (!lib.name) throw std::runtime_error(cannot_load + std::string(missing_function) + #name);
     CADHOST_EDIT_FUNCTIONS(CADHOST_EDIT_LOOKUP)
 #undef CADHOST_EDIT_LOOKUP

@@ -14,13 +14,12 @@ namespace {
 
 constexpr char autoload_name[] = "APPLOAD.DFS";
 constexpr char menu_name[] = "acad.mnu";
-constexpr char fresh_menu[] =
-    "***POP1\n"
-    "[Datei]\n"
-    "[->Einlesen]\n"
-    "[DXF-Datei...]^C^Cdxfin\n"
-    "[<-]\n"
-    "[Beenden]^C^Cquit\n";
+constexpr char fresh_menu[] = "***POP1\n"
+                              "[Datei]\n"
+                              "[->Einlesen]\n"
+                              "[DXF-Datei...]^C^Cdxfin\n"
+                              "[<-]\n"
+                              "[Beenden]^C^Cquit\n";
 constexpr char cannot_make_msg[] = "cannot make the host folder ";
 constexpr char holds_already_msg[] = " holds a host's files already (kept): ";
 
@@ -52,7 +51,8 @@ std::optional<std::string> make_host_folder(const std::string& dir)
     // Neither file is made over an installation that lives there.
     for (const char* name : {autoload_name, menu_name})
         if (fs::exists(fs::path(dir) / name, ec)) return dir + holds_already_msg + name;
-    for (auto [name, contents] : {std::pair<const char*, std::string_view>{autoload_name, ""}, {menu_name, fresh_menu}})
+    for (auto [name, contents] :
+         {std::pair<const char*, std::string_view>{autoload_name, ""}, {menu_name, fresh_menu}})
         if (int error = write_new(fs::path(dir) / name, contents))
             return cannot_make_msg + dir + ": " + std::strerror(error);
     return std::nullopt;

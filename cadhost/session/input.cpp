@@ -16,7 +16,10 @@ constexpr char no_editing_msg[] = "Line editing is off: %s\n";
 
 }  // namespace
 
-Input::Input(Console& console, int fd, bool interactive) : console_(console), fd_(fd), interactive_(interactive) {}
+Input::Input(Console& console, int fd, bool interactive)
+    : console_(console), fd_(fd), interactive_(interactive)
+{
+}
 
 Input::~Input() = default;
 
@@ -24,8 +27,8 @@ void Input::enable_editing(const std::string& history_path, EditorHooks hooks)
 {
     if (!interactive_) return;
     try {
-        editor_ = std::make_unique<LineEditor>(history_path, [this](wchar_t& c) { return next_key(c); },
-                                               std::move(hooks));
+        editor_ = std::make_unique<LineEditor>(
+            history_path, [this](wchar_t& c) { return next_key(c); }, std::move(hooks));
     } catch (const std::runtime_error& e) {
         console_.print(cadhost::fill(no_editing_msg, {e.what()}));
     }

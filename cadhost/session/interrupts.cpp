@@ -60,8 +60,7 @@ bool pending() { return interrupted != 0 || term != 0; }
 void drain()
 {
     char bytes[64];
-    while (wake[0] >= 0 && read(wake[0], bytes, sizeof bytes) > 0) {
-    }
+    while (wake[0] >= 0 && read(wake[0], bytes, sizeof bytes) > 0) {}
 }
 
 }  // namespace cadhost::interrupts

@@ -259,7 +259,8 @@ void LineEditor::remember(const std::string& text)
     const EditLibrary& lib = edit_library();
     HistEventW event;
     lib.history_w(history_, &event, H_ENTER, wide_from_utf8(text).c_str());
-    lib.history_w(history_, &event, H_SAVE, history_path_.c_str());  // a folder not writable keeps it in memory
+    lib.history_w(history_, &event, H_SAVE,
+                  history_path_.c_str());  // a folder not writable keeps it in memory
 }
 
 }  // namespace cadhost

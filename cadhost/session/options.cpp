@@ -67,36 +67,54 @@ constexpr char bad_dxf_version_msg[] = "--dxf-version is R12 or R2000, not ";
 
 // Keys of the options without a short letter.
 enum Key {
-    key_open = 256, key_load, key_script, key_save, key_save_into, key_preview, key_preview_into, key_dump,
-    key_drive, key_support, key_cwd, key_set, key_transcript, key_new_hostdir, key_dxf_version, key_app_timeout,
-    key_refuse_defun, key_summary, key_version, key_preview_size, key_background, key_monochrome
+    key_open = 256,
+    key_load,
+    key_script,
+    key_save,
+    key_save_into,
+    key_preview,
+    key_preview_into,
+    key_dump,
+    key_drive,
+    key_support,
+    key_cwd,
+    key_set,
+    key_transcript,
+    key_new_hostdir,
+    key_dxf_version,
+    key_app_timeout,
+    key_refuse_defun,
+    key_summary,
+    key_version,
+    key_preview_size,
+    key_background,
+    key_monochrome
 };
 
-constexpr option long_options[] = {
-    {"open", required_argument, nullptr, key_open},
-    {"load", required_argument, nullptr, key_load},
-    {"script", required_argument, nullptr, key_script},
-    {"save", required_argument, nullptr, key_save},
-    {"save-into", required_argument, nullptr, key_save_into},
-    {"preview", required_argument, nullptr, key_preview},
-    {"preview-into", required_argument, nullptr, key_preview_into},
-    {"preview-size", required_argument, nullptr, key_preview_size},
-    {"background", required_argument, nullptr, key_background},
-    {"monochrome", no_argument, nullptr, key_monochrome},
-    {"dump", required_argument, nullptr, key_dump},
-    {"drive", required_argument, nullptr, key_drive},
-    {"support", required_argument, nullptr, key_support},
-    {"cwd", required_argument, nullptr, key_cwd},
-    {"set", required_argument, nullptr, key_set},
-    {"transcript", required_argument, nullptr, key_transcript},
-    {"new-hostdir", required_argument, nullptr, key_new_hostdir},
-    {"dxf-version", required_argument, nullptr, key_dxf_version},
-    {"app-timeout", required_argument, nullptr, key_app_timeout},
-    {"refuse-defun", required_argument, nullptr, key_refuse_defun},
-    {"summary", required_argument, nullptr, key_summary},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, key_version},
-    {nullptr, 0, nullptr, 0}};
+constexpr option long_options[] = {{"open", required_argument, nullptr, key_open},
+                                   {"load", required_argument, nullptr, key_load},
+                                   {"script", required_argument, nullptr, key_script},
+                                   {"save", required_argument, nullptr, key_save},
+                                   {"save-into", required_argument, nullptr, key_save_into},
+                                   {"preview", required_argument, nullptr, key_preview},
+                                   {"preview-into", required_argument, nullptr, key_preview_into},
+                                   {"preview-size", required_argument, nullptr, key_preview_size},
+                                   {"background", required_argument, nullptr, key_background},
+                                   {"monochrome", no_argument, nullptr, key_monochrome},
+                                   {"dump", required_argument, nullptr, key_dump},
+                                   {"drive", required_argument, nullptr, key_drive},
+                                   {"support", required_argument, nullptr, key_support},
+                                   {"cwd", required_argument, nullptr, key_cwd},
+                                   {"set", required_argument, nullptr, key_set},
+                                   {"transcript", required_argument, nullptr, key_transcript},
+                                   {"new-hostdir", required_argument, nullptr, key_new_hostdir},
+                                   {"dxf-version", required_argument, nullptr, key_dxf_version},
+                                   {"app-timeout", required_argument, nullptr, key_app_timeout},
+                                   {"refuse-defun", required_argument, nullptr, key_refuse_defun},
+                                   {"summary", required_argument, nullptr, key_summary},
+                                   {"help", no_argument, nullptr, 'h'},
+                                   {"version", no_argument, nullptr, key_version},
+                                   {nullptr, 0, nullptr, 0}};
 
 bool split_assignment(const std::string& text, std::string& key, std::string& value)
 {
@@ -158,7 +176,8 @@ bool take_option(int key, const std::string& value, Options& o, std::string& err
     case key_support: o.support.push_back(value); break;
     case key_refuse_defun: o.refuse_defun.push_back(value); break;
     case key_drive:
-        if (!split_assignment(value, name, rest) || name.size() != 1 || !std::isalpha(static_cast<unsigned char>(name[0]))) {
+        if (!split_assignment(value, name, rest) || name.size() != 1 ||
+            !std::isalpha(static_cast<unsigned char>(name[0]))) {
             error = bad_drive_msg + value;
             return false;
         }

@@ -25,7 +25,8 @@ std::optional<std::string> native_existing(const std::string& path)
 {
     if (is_file(path)) return path;
     char native[4096];
-    if (dos_native_path(path.c_str(), native, sizeof native) == 0 && is_file(native)) return std::string(native);
+    if (dos_native_path(path.c_str(), native, sizeof native) == 0 && is_file(native))
+        return std::string(native);
     return std::nullopt;
 }
 
@@ -37,7 +38,8 @@ std::optional<std::string> find_in_dir(const std::string& dir, const std::string
     std::string wanted = folded_name(name);
     // increment(ec), not ++: a folder that fails while being read ends the search
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (folded_name(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path().string();
+        if (folded_name(it->path().filename().string()) == wanted && it->is_regular_file(ec))
+            return it->path().string();
     return std::nullopt;
 }
 
@@ -50,10 +52,7 @@ std::string dos_form(const std::string& native)
     return absolute;
 }
 
-bool has_directory(const std::string& path)
-{
-    return path.find_first_of(separators) != std::string::npos;
-}
+bool has_directory(const std::string& path) { return path.find_first_of(separators) != std::string::npos; }
 
 std::size_t extension_start(const std::string& path)
 {

@@ -39,7 +39,8 @@ constexpr char summary_entities[] = "entities ";
 constexpr char cannot_write_file[] = "cannot write ";
 constexpr char autoload_file[] = "APPLOAD.DFS";
 constexpr char cut_short_msg[] = "a signal ended it before the end of the script";
-constexpr char too_large_msg[] = "Drawing too large: out of memory; the command was stopped, what was made is kept\n";
+constexpr char too_large_msg[] =
+    "Drawing too large: out of memory; the command was stopped, what was made is kept\n";
 constexpr char out_of_memory_writing_msg[] = "out of memory while writing %s";
 constexpr std::size_t reserve_size = std::size_t{16} << 20;  // enough to write the outputs
 
@@ -66,7 +67,10 @@ std::string one_line(const std::string& text)
 // An output stream's buffer that fills a file replacement in blocks.
 class ReplacementBuffer : public std::streambuf {
 public:
-    explicit ReplacementBuffer(host::FileReplacement& file) : file_(file) { setp(block_, block_ + sizeof block_); }
+    explicit ReplacementBuffer(host::FileReplacement& file) : file_(file)
+    {
+        setp(block_, block_ + sizeof block_);
+    }
 
 protected:
     int_type overflow(int_type c) override
@@ -95,22 +99,23 @@ void write_replacing(const std::string& path, const std::function<void(std::ostr
     std::ostream out(&buffer);
     contents(out);
     out.flush();
-    if (int error = file.commit()) throw std::runtime_error(cannot_write_file + path + ": " + host::error_text(error));
+    if (int error = file.commit())
+        throw std::runtime_error(cannot_write_file + path + ": " + host::error_text(error));
 }
 
 }  // namespace
 
 Session::Session(const Options& options, Console& console, Input& input, Frontend* frontend)
-    : options_(options), console_(console), input_(input), console_front_(console, input),
-      sysvars_(drawing_),
-      server_(std::make_unique<AppServer>(options, console, input, frontend ? *frontend : console_front_, drawing_,
-                                          sysvars_,
-                                          UserSide{[this](const std::string& what) { note_failure(what); },
-                                                   [this](const std::string& path) { return load_menu(path); }})),
+    : options_(options), console_(console), input_(input), console_front_(console, input), sysvars_(drawing_),
+      server_(std::make_unique<AppServer>(
+          options, console, input, frontend ? *frontend : console_front_, drawing_, sysvars_,
+          UserSide{[this](const std::string& what) { note_failure(what); },
+                   [this](const std::string& path) { return load_menu(path); }})),
       reserve_(new char[reserve_size])
 {
     if (input_.interactive())
-        input_.enable_editing(history_file, {[this] { return command_names(); }, [this] { list_commands(); }});
+        input_.enable_editing(history_file,
+                              {[this] { return command_names(); }, [this] { list_commands(); }});
 }
 
 void Session::out_of_memory()
@@ -148,7 +153,9 @@ void Session::report_lost(const ApplicationEnded& e)
         shout(fill(stopped_msg, {e.what()}));
         return;
     }
-    const char* pattern = e.reason == EndReason::hung ? hung_msg : e.reason == EndReason::not_ads ? not_ads_msg : ended_msg;
+    const char* pattern = e.reason == EndReason::hung      ? hung_msg
+                          : e.reason == EndReason::not_ads ? not_ads_msg
+                                                           : ended_msg;
     note_lost(fill(pattern, {e.what()}));
 }
 
@@ -297,7 +304,8 @@ void Session::command_loop()
         }
         cancelled_idle = false;
         if (word->empty() && input_.interactive() && input_.typed() && !last_command_.empty()) {
-            console_.print(fill(repeat_msg, {last_command_}));  // Enter at the terminal repeats, as at a CAD program
+            console_.print(
+                fill(repeat_msg, {last_command_}));  // Enter at the terminal repeats, as at a CAD program
             *word = last_command_;
         }
         if (word->empty() || *word == cancel_line) continue;
@@ -324,7 +332,9 @@ bool Session::write_outputs()
             std::size_t left_out =
                 preview::write(drawing_, *options_.preview, options_.preview_style,
                                options_.preview_into ? host::Place::into : host::Place::replace);
-            if (left_out) std::cerr << error_prefix << fill(left_out_msg, {*options_.preview, std::to_string(left_out)});
+            if (left_out)
+                std::cerr << error_prefix
+                          << fill(left_out_msg, {*options_.preview, std::to_string(left_out)});
         }
         if (options_.dump) {
             writing = &*options_.dump;
@@ -332,7 +342,9 @@ bool Session::write_outputs()
         }
         if (options_.summary) {  // for a front end, which need not read the saved drawing back
             writing = &*options_.summary;
-            write_replacing(*options_.summary, [&](std::ostream& out) { out << summary_entities << drawing_.entities().size() << "\n"; });
+            write_replacing(*options_.summary, [&](std::ostream& out) {
+                out << summary_entities << drawing_.entities().size() << "\n";
+            });
         }
     } catch (const std::bad_alloc&) {
         std::cerr << error_prefix << fill(out_of_memory_writing_msg, {*writing}) << "\n";

@@ -37,7 +37,6 @@ std::string number(double v)
 
 }  // namespace
 
-
 std::optional<int> parse_short(const std::string& text)
 {
     int v = 0;

@@ -6,8 +6,8 @@
 #define COMMAND_COUNT 2
 
 struct command_entry {
-    const char *name;      /* "c:" and the command the user types */
-    int (*handler)(void);  /* returns RSRSLT or RSERR */
+    const char *name;     /* "c:" and the command the user types */
+    int (*handler)(void); /* returns RSRSLT or RSERR */
 };
 
 /* Each deliverable defines its table (the index is the function code) and

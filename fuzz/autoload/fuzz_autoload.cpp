@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::strcpy(install_state.target_dir, target_dir);
     const std::string list = fuzz::scratch_file("APPLOAD.DFS", data, size);
     std::vector<std::string> before = cadhost::read_autoload_list(list);
-    if (extend_autoload_list(fuzz::scratch_dir().c_str(), entry_name) != 0) std::abort();  // no fault to meet here
+    if (extend_autoload_list(fuzz::scratch_dir().c_str(), entry_name) != 0)
+        std::abort();  // no fault to meet here
     std::vector<std::string> after = cadhost::read_autoload_list(list);
     before.push_back(std::string(target_dir) + entry_name);
     if (after != before) std::abort();

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dcl_path[0] = '\0';
     load_configuration();
     // What was read must fit the record and the path it makes.
-    if (std::strlen(config_record.install_dir) > INSTALL_DIR_CAPACITY || std::strlen(dcl_path) > DCL_PATH_CAPACITY)
+    if (std::strlen(config_record.install_dir) > INSTALL_DIR_CAPACITY ||
+        std::strlen(dcl_path) > DCL_PATH_CAPACITY)
         std::abort();
     fake_ads::reset();  // frees what the run allocated: no second run to look for a leak
     return 0;

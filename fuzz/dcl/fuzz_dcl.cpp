@@ -20,8 +20,7 @@ struct FuzzIO : cadhost::dcl::DialogIO {
 
     std::optional<std::string> next_line(const std::string&) override
     {
-        if (lines.empty())
-            return std::nullopt;
+        if (lines.empty()) return std::nullopt;
         std::string l = lines.front();
         lines.pop_front();
         return l;
@@ -32,8 +31,7 @@ struct FuzzIO : cadhost::dcl::DialogIO {
     {
         host.set_tile(handle, key, value + "0");
         host.get_tile(handle, key);
-        if (value.size() % 3 == 1)
-            host.done(handle, static_cast<int>(value.size()));
+        if (value.size() % 3 == 1) host.done(handle, static_cast<int>(value.size()));
     }
     bool interactive() const override { return lines.size() % 2 == 1; }
 };
@@ -44,8 +42,7 @@ std::deque<std::string> split_lines(const std::string& text)
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         out.push_back(text.substr(start, end - start));
         start = end + 1;
     }
@@ -64,17 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DialogHost host;
     std::string error;
     int id = host.load_text("fuzz.dcl", dcl, error);
-    if (id < 0)
-        return 0;
+    if (id < 0) return 0;
     cadhost::dcl::DefinitionMap defs;
     cadhost::dcl::parse_dcl(dcl, "fuzz.dcl", defs, error);
     std::deque<std::string> lines = split_lines(script);
     for (const auto& [name, def] : defs) {
         int handle = host.new_dialog(id, name, error);
-        if (handle <= 0)
-            continue;
-        for (const std::string& line : lines)
-            host.set_action(handle, line.substr(0, line.find('=')));
+        if (handle <= 0) continue;
+        for (const std::string& line : lines) host.set_action(handle, line.substr(0, line.find('=')));
         FuzzIO io(host, lines);
         host.start(handle, io);
         host.get_tile(handle, "accept");

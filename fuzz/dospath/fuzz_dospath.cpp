@@ -56,7 +56,8 @@ const Tree& fresh_tree()
     std::error_code ignored;
     if (chdir(fuzz::scratch_dir().c_str()) != 0) std::abort();
     fs::remove_all(t.top, ignored);
-    for (const std::string& dir : {t.top, t.outside, t.drives[0], t.drives[1], t.drives[2], t.drives[0] + "/Sub"})
+    for (const std::string& dir :
+         {t.top, t.outside, t.drives[0], t.drives[1], t.drives[2], t.drives[0] + "/Sub"})
         if (mkdir(dir.c_str(), 0777) != 0) std::abort();
     put(t.outside + "/" + secret, secret);
     put(t.drives[0] + "/Sub/File.txt", "inside\r\n");
@@ -94,10 +95,14 @@ void open_and_use(const char* path, std::uint8_t how)
     FILE* f = dos_fopen(path, modes[how % 8]);
     if (!f) return;
     char buf[64];
-    if (how & 8) std::fputs("written\n", f);
-    else while (std::fread(buf, 1, sizeof buf, f) > 0) {}
-    if (how & 16) dos_fdiscard(f);
-    else std::fclose(f);
+    if (how & 8)
+        std::fputs("written\n", f);
+    else
+        while (std::fread(buf, 1, sizeof buf, f) > 0) {}
+    if (how & 16)
+        dos_fdiscard(f);
+    else
+        std::fclose(f);
 }
 
 }  // namespace

@@ -97,7 +97,10 @@ resbuf* ads_tblsearch(const char* tblname, const char* sym, int)
         if (!rb) break;
         switch (rb_kind(v.type)) {
         case RB_REAL: rb->resval.rreal = v.real; break;
-        case RB_POINT: rb->resval.rpoint[0] = v.point.x, rb->resval.rpoint[1] = v.point.y, rb->resval.rpoint[2] = v.point.z; break;
+        case RB_POINT:
+            rb->resval.rpoint[0] = v.point.x, rb->resval.rpoint[1] = v.point.y,
+            rb->resval.rpoint[2] = v.point.z;
+            break;
         case RB_SHORT: rb->resval.rint = static_cast<short>(v.integer); break;
         case RB_LONG: rb->resval.rlong = v.integer; break;
         case RB_STRING: rb->resval.rstring = ::strdup(v.text.c_str()); break;

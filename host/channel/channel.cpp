@@ -151,7 +151,8 @@ std::size_t Channel::batch_length(unsigned area) const
 
 void Channel::set_batch_length(unsigned area, std::size_t n)
 {
-    region_->batch_length[area % batch_areas].n.store(static_cast<std::uint32_t>(n), std::memory_order_release);
+    region_->batch_length[area % batch_areas].n.store(static_cast<std::uint32_t>(n),
+                                                      std::memory_order_release);
 }
 
 std::size_t Channel::length() const
@@ -173,10 +174,7 @@ void Channel::send(std::size_t n, Side to)
     if (region_->asleep[to].exchange(0, std::memory_order_seq_cst) != 0) futex_wake(region_->turn);
 }
 
-bool Channel::wait(Side me, const std::function<bool()>& watch)
-{
-    return spin(me) || sleep(me, watch);
-}
+bool Channel::wait(Side me, const std::function<bool()>& watch) { return spin(me) || sleep(me, watch); }
 
 bool Channel::spin(Side me) const
 {

@@ -14,21 +14,20 @@
 
 namespace {
 
-constexpr char not_in_host_msg[] =
-    "%s: this is an ADS application and must be started by the CAD host.\n";
+constexpr char not_in_host_msg[] = "%s: this is an ADS application and must be started by the CAD host.\n";
 constexpr char no_channel_msg[] = "%s: cannot connect to the CAD host: %s\n";
 constexpr char link_lost_msg[] = "%s: the link to the CAD host is lost; ending\n";
 
 struct LinkState {
     std::unique_ptr<channel::Channel> ch;
     pid_t host_pid = 0;
-    std::string self;         // the program, for messages
-    bool in_request = false;  // the host waits for this process
-    int request = 0;          // code of the request being served
-    int funcode = -1;         // function code of the last RQSUBR
-    unsigned area = 0;        // the batch area being filled
-    std::size_t batched = 0;  // bytes of complete calls in it, not yet served
-    bool handed_over = false; // the other area is with the host, its answer not yet taken
+    std::string self;          // the program, for messages
+    bool in_request = false;   // the host waits for this process
+    int request = 0;           // code of the request being served
+    int funcode = -1;          // function code of the last RQSUBR
+    unsigned area = 0;         // the batch area being filled
+    std::size_t batched = 0;   // bytes of complete calls in it, not yet served
+    bool handed_over = false;  // the other area is with the host, its answer not yet taken
     std::map<int, int (*)(void)> handlers;
 };
 
@@ -327,7 +326,4 @@ extern "C" int ads_undef(const char* sname, short funcno)
 
 extern "C" int ads_getfuncode(void) { return link_state().funcode; }
 
-extern "C" int ads_retvoid(void)
-{
-    return client::call_result(client::begin_call(channel::op_retvoid));
-}
+extern "C" int ads_retvoid(void) { return client::call_result(client::begin_call(channel::op_retvoid)); }

@@ -22,7 +22,7 @@ bool write_arguments(channel::Writer& out, int rtype, va_list ap)
     channel::Writer count_at = out;  // the count is patched in below
     out.u32(0);
     for (int type = rtype; type != RTNONE; type = va_arg(ap, int), ++count) {
-        struct resbuf rb{};
+        struct resbuf rb {};
         rb.restype = static_cast<short>(type);
         switch (rb_kind(type)) {
         case RB_REAL: rb.resval.rreal = va_arg(ap, double); break;
@@ -123,7 +123,7 @@ extern "C" int ads_getvar(const char* sym, struct resbuf* result)
     channel::Reader in(nullptr, 0);
     int rc = client::call_result(out, &in);
     if (rc != RTNORM) return rc;
-    struct resbuf value{};
+    struct resbuf value {};
     if (!client::read_value_into(in, value)) return RTERROR;
     value.rbnext = result->rbnext;
     *result = value;

@@ -29,9 +29,12 @@ int open_name_by_name(int root, const std::string& below, int flags, mode_t mode
     for (std::size_t i = 0; dir >= 0 && i < names.size(); ++i) {
         bool last = i + 1 == names.size();
         int fd = -1;
-        if (names[i] == "..") errno = EXDEV;  // the path was to be free of them
-        else if (last) fd = ::openat(dir, names[i].c_str(), flags | O_NOFOLLOW, mode);
-        else fd = ::openat(dir, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (names[i] == "..")
+            errno = EXDEV;  // the path was to be free of them
+        else if (last)
+            fd = ::openat(dir, names[i].c_str(), flags | O_NOFOLLOW, mode);
+        else
+            fd = ::openat(dir, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         int saved = errno;
         ::close(dir);
         errno = saved;

@@ -18,7 +18,7 @@ namespace host {
 namespace {
 
 constexpr int max_name_tries = 100;
-constexpr std::size_t max_extension = 5;  // ".jpeg"
+constexpr std::size_t max_extension = 5;        // ".jpeg"
 constexpr std::size_t write_behind = 8u << 20;  // bytes written before their write-out is started
 
 std::string folder_of(const std::string& path)
@@ -92,7 +92,8 @@ FileReplacement::FileReplacement(int root, const std::string& below, mode_t new_
     fail(open_beneath_root(root, below, new_mode, links));
 }
 
-FileReplacement::FileReplacement(const std::string& path, const std::string& mark) : target_(path), mark_(mark)
+FileReplacement::FileReplacement(const std::string& path, const std::string& mark)
+    : target_(path), mark_(mark)
 {
     fail(open_target(0666, Links::follow));
 }
@@ -105,9 +106,12 @@ FileReplacement::FileReplacement(const std::string& path, Place place) : target_
     }
     fd_ = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
-    if (fd_ < 0) fail(errno);
-    else if (fstat(fd_, &st) != 0) fail(errno);
-    else if (!S_ISREG(st.st_mode)) fail(EINVAL);  // only a file made for this, never a device opened by name
+    if (fd_ < 0)
+        fail(errno);
+    else if (fstat(fd_, &st) != 0)
+        fail(errno);
+    else if (!S_ISREG(st.st_mode))
+        fail(EINVAL);  // only a file made for this, never a device opened by name
     // The caller renames it over an existing file, so its write-out is started early.
     replacing_ = true;
 }

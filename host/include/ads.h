@@ -65,11 +65,11 @@ typedef void *ads_hdlg;
 
 /* What a tile action receives. */
 typedef struct {
-    ads_hdlg dialog;   /* the running dialog */
-    char *tile;        /* key of the tile acted on */
-    char *value;       /* the tile's value as text */
+    ads_hdlg dialog; /* the running dialog */
+    char *tile;      /* key of the tile acted on */
+    char *value;     /* the tile's value as text */
     void *client_data;
-    int reason;        /* 1 selected, 2 lost focus, 3 slider dragged, 4 double click */
+    int reason; /* 1 selected, 2 lost focus, 3 slider dragged, 4 double click */
     long x, y;
 } ads_callback_packet;
 
@@ -116,8 +116,7 @@ int ads_putsym(const char *sname, struct resbuf *value);
    ads_getfiled returns in result is the caller's to free(). */
 #define ADS_MAX_PATH 512
 int ads_findfile(const char *fname, char *result);
-int ads_getfiled(const char *title, const char *defawlt, const char *ext,
-                 int flags, struct resbuf *result);
+int ads_getfiled(const char *title, const char *defawlt, const char *ext, int flags, struct resbuf *result);
 
 /* User input. ads_getstring stores at most ADS_MAX_STRING characters. */
 #define ADS_MAX_STRING 132
@@ -138,8 +137,7 @@ void ads_fail(const char *str);
 /* DCL dialogs. */
 int ads_load_dialog(const char *dclfile, int *dcl_id);
 int ads_unload_dialog(int dcl_id);
-int ads_new_dialog(const char *dlgname, int dcl_id, CLIENTFUNC def_callback,
-                   ads_hdlg *hdlg);
+int ads_new_dialog(const char *dlgname, int dcl_id, CLIENTFUNC def_callback, ads_hdlg *hdlg);
 int ads_start_dialog(ads_hdlg hdlg, int *status);
 int ads_done_dialog(ads_hdlg hdlg, int status);
 int ads_action_tile(ads_hdlg hdlg, const char *key, CLIENTFUNC tilefunc);

@@ -55,8 +55,7 @@ char *dos_getcwd(char *buf, size_t size);
 #define DOS_MAX_DIR 256
 #define DOS_MAX_FNAME 256
 #define DOS_MAX_EXT 256
-void dos_splitpath(const char *path, char *drive, char *dir, char *fname,
-                   char *ext);
+void dos_splitpath(const char *path, char *drive, char *dir, char *fname, char *ext);
 
 /* The native path a DOS path names (case-insensitive match applied), at most
    size - 1 characters; returns 0, or -1 when it does not fit. */

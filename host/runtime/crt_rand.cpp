@@ -12,7 +12,4 @@ int crt_rand(void)
     return static_cast<int>((state >> 16) & 0x7fffu);
 }
 
-void crt_srand(unsigned int seed)
-{
-    state = seed;
-}
+void crt_srand(unsigned int seed) { state = seed; }

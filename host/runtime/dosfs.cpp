@@ -28,15 +28,9 @@ void (*host::dosfs_after_resolve)() = nullptr;
 
 namespace {
 
-bool is_separator(char c)
-{
-    return c == '\\' || c == '/';
-}
+bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-char upper_ascii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool same_name_nocase(const std::string& a, const char* b)
 {
@@ -181,11 +175,11 @@ std::string dos_text(const DosForm& form)
 
 // A DOS path resolved to a native one beneath its drive's directory.
 struct Resolved {
-    bool ok = false;  // false: no such drive, an empty path, or too many links
-    int error = ENOENT;  // why not ok
-    std::string root;    // the drive's directory: nothing resolves above it
-    std::string below;   // the path under root, no link in it; empty for root
-    std::string native;  // root and below joined
+    bool ok = false;                      // false: no such drive, an empty path, or too many links
+    int error = ENOENT;                   // why not ok
+    std::string root;                     // the drive's directory: nothing resolves above it
+    std::string below;                    // the path under root, no link in it; empty for root
+    std::string native;                   // root and below joined
     std::vector<std::string> components;  // the DOS names as given
 };
 
@@ -250,8 +244,10 @@ void walk_beneath(const std::string& root, std::vector<std::string> at, std::vec
         struct stat st;
         if (exists && lstat(join(dir, name).c_str(), &st) != 0) {
             std::optional<std::string> match = find_nocase(dir, name);
-            if (match && lstat(join(dir, *match).c_str(), &st) == 0) name = *match;
-            else exists = false;
+            if (match && lstat(join(dir, *match).c_str(), &st) == 0)
+                name = *match;
+            else
+                exists = false;
         }
         if (!exists || !S_ISLNK(st.st_mode) || (names.empty() && !follow_last)) {
             at.push_back(std::move(name));
@@ -313,10 +309,7 @@ Resolved resolve(const char* path, bool follow_last = true)
     return r;
 }
 
-int open_root(const Resolved& r)
-{
-    return ::open(r.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-}
+int open_root(const Resolved& r) { return ::open(r.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
 // Opens what r names without leaving its root, should a link have been
 // planted since the walk.
@@ -361,7 +354,7 @@ struct DosStream {
     int fd = -1;
     bool text = true;
     std::unique_ptr<host::FileReplacement> replacement;
-    bool discard = false;  // closed by dos_fdiscard: the old file stays
+    bool discard = false;     // closed by dos_fdiscard: the old file stays
     bool pending_cr = false;  // a CR read as the last byte of a buffer
     std::vector<char> in = std::vector<char>(1 << 16);
     std::size_t in_pos = 0, in_len = 0;
@@ -647,19 +640,15 @@ int dos_mkdir(const char* path)
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP:
-        return ENOENT;
-    case EEXIST:
-        return EEXIST;
+    case ELOOP: return ENOENT;
+    case EEXIST: return EEXIST;
     case EACCES:
     case EPERM:
     case EROFS:
     case EIO:  // medium errors, a full disk among them, count as denied access
     case ENOSPC:
-    case EDQUOT:
-        return EACCES;
-    default:
-        return errno;
+    case EDQUOT: return EACCES;
+    default: return errno;
     }
 }
 

@@ -66,14 +66,14 @@ constexpr char complex_linetype[] = "complex linetypes are not taken (74 must be
 
 constexpr std::size_t max_layer_name = 255;
 constexpr double max_oblique = 85 * std::numbers::pi / 180;  // as far as hosts slant text
-constexpr int max_dashes = 12;       // as many as a DXF linetype holds
+constexpr int max_dashes = 12;                               // as many as a DXF linetype holds
 constexpr int linetype_alignment = 'A';
 constexpr double pattern_tolerance = 1e-9;  // relative, for the sum of the dashes
 constexpr const char* reserved_linetypes[] = {"CONTINUOUS", "BYLAYER", "BYBLOCK"};
 constexpr char refused_name_chars[] = "<>/\\\":;?*|,=`";
 
-constexpr int lwpolyline_flags = 1 | 128;    // closed, linetype through the vertices
-constexpr int spline_flags = 1 | 2 | 8 | 16; // closed, periodic, planar, linear: not rational
+constexpr int lwpolyline_flags = 1 | 128;     // closed, linetype through the vertices
+constexpr int spline_flags = 1 | 2 | 8 | 16;  // closed, periodic, planar, linear: not rational
 constexpr int path_polyline = 2;
 constexpr int max_spline_degree = 10;
 constexpr double max_pattern_lines = 100000;
@@ -87,29 +87,18 @@ bool refused(std::string* why, std::string message)
     return false;
 }
 
-std::string group_text(int code)
-{
-    return group_word + std::to_string(code);
-}
+std::string group_text(int code) { return group_word + std::to_string(code); }
 
-bool finite_point(const Point& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
+bool finite_point(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-bool is_point_group(int code)
-{
-    return code >= 10 && code <= 18;
-}
+bool is_point_group(int code) { return code >= 10 && code <= 18; }
 
-bool is_real_group(int code)
-{
-    return code >= 38 && code <= 59;
-}
+bool is_real_group(int code) { return code >= 38 && code <= 59; }
 
 bool finite_value(const Value& v)
 {
-    return !((is_point_group(v.type) && !finite_point(v.point)) || (is_real_group(v.type) && !std::isfinite(v.real)));
+    return !((is_point_group(v.type) && !finite_point(v.point)) ||
+             (is_real_group(v.type) && !std::isfinite(v.real)));
 }
 
 // Where group code goes for an entity of one part, or nullptr when not taken.
@@ -167,13 +156,15 @@ bool check_single(const std::vector<Value>& list, EntityGroups& g, const std::st
     if (t == EntityType::text && !g.g1) return refused(why, group_text(1) + missing_suffix);
     if (t == EntityType::arc && !g.g50) return refused(why, group_text(50) + missing_suffix);
     if (t == EntityType::arc && !g.g51) return refused(why, group_text(51) + missing_suffix);
-    if ((t == EntityType::circle || t == EntityType::arc) && !(g.g40->real > 0)) return refused(why, bad_radius);
+    if ((t == EntityType::circle || t == EntityType::arc) && !(g.g40->real > 0))
+        return refused(why, bad_radius);
     if (t == EntityType::text && !(g.g40->real > 0)) return refused(why, bad_height);
     if ((g.g72 && (g.g72->integer < 0 || g.g72->integer > 5)) ||
         (g.g73 && (g.g73->integer < 0 || g.g73->integer > 3)))
         return refused(why, bad_justification);
     if (t == EntityType::text && g.g41 && !(g.g41->real > 0)) return refused(why, bad_width_factor);
-    if (t == EntityType::text && g.g51 && !(std::fabs(g.g51->real) <= max_oblique)) return refused(why, bad_oblique);
+    if (t == EntityType::text && g.g51 && !(std::fabs(g.g51->real) <= max_oblique))
+        return refused(why, bad_oblique);
     return common_groups_valid(g, why);
 }
 
@@ -230,13 +221,17 @@ private:
 // list; false when v is neither.
 bool common_group(EntityGroups& g, const Value& v)
 {
-    if (v.type == 8) g.layer = &v;
-    else if (v.type == 370) g.g370 = &v;
-    else return false;
+    if (v.type == 8)
+        g.layer = &v;
+    else if (v.type == 370)
+        g.g370 = &v;
+    else
+        return false;
     return true;
 }
 
-bool check_lwpolyline(const std::vector<Value>& list, EntityGroups& g, const std::string& type, std::string* why)
+bool check_lwpolyline(const std::vector<Value>& list, EntityGroups& g, const std::string& type,
+                      std::string* why)
 {
     Cursor in(list, type, why);
     const Value* count = nullptr;
@@ -257,8 +252,10 @@ bool check_lwpolyline(const std::vector<Value>& list, EntityGroups& g, const std
         case 41:
         case 42:
             if (vertices.empty()) return in.fail(group_text(v.type) + before_vertex_suffix);
-            if (v.type == 42) vertices.back().bulge = v.real;
-            else (v.type == 40 ? vertices.back().start_width : vertices.back().end_width) = v.real;
+            if (v.type == 42)
+                vertices.back().bulge = v.real;
+            else
+                (v.type == 40 ? vertices.back().start_width : vertices.back().end_width) = v.real;
             if (v.type != 42 && v.real < 0) return in.fail(negative_width);
             break;
         default: return in.not_taken_here(v);
@@ -287,7 +284,8 @@ bool read_path(Cursor& in, HatchPath& path)
     path.flags = flags->integer;
     bool bulges = false, closed = false;
     int count = 0;
-    if (!in.expect_flag(72, bulges) || !in.expect_flag(73, closed) || !in.expect_count(93, count)) return false;
+    if (!in.expect_flag(72, bulges) || !in.expect_flag(73, closed) || !in.expect_count(93, count))
+        return false;
     path.vertices.clear();
     for (int i = 0; i < count; ++i) {
         const Value* p = in.expect(10);
@@ -310,9 +308,9 @@ bool read_path(Cursor& in, HatchPath& path)
 // One pattern definition line: 53 angle, 43/44 base, 45/46 offset, 79 0.
 bool read_pattern_line(Cursor& in, PatternLine& line)
 {
-    const Value *angle = in.expect(53), *bx = angle ? in.expect(43) : nullptr, *by = bx ? in.expect(44) : nullptr,
-                *ox = by ? in.expect(45) : nullptr, *oy = ox ? in.expect(46) : nullptr,
-                *dashes = oy ? in.expect(79) : nullptr;
+    const Value *angle = in.expect(53), *bx = angle ? in.expect(43) : nullptr,
+                *by = bx ? in.expect(44) : nullptr, *ox = by ? in.expect(45) : nullptr,
+                *oy = ox ? in.expect(46) : nullptr, *dashes = oy ? in.expect(79) : nullptr;
     if (!dashes) return false;
     if (dashes->integer != 0) return in.fail(dashed_pattern);
     line = {angle->real, bx->real, by->real, ox->real, oy->real};
@@ -515,7 +513,8 @@ bool check_ltype(const std::vector<Value>& list, EntityGroups& g, const std::str
     if (!valid_linetype_name(name->text)) return in.fail(bad_linetype_name + name->text);
     if (!count) return in.fail(group_text(73) + missing_suffix);
     if (!length) return in.fail(group_text(40) + missing_suffix);
-    if (count->integer < 1 || count->integer > max_dashes || static_cast<std::size_t>(count->integer) != lt.pattern.size())
+    if (count->integer < 1 || count->integer > max_dashes ||
+        static_cast<std::size_t>(count->integer) != lt.pattern.size())
         return in.fail(bad_dash_count);
     double sum = 0;
     for (double d : lt.pattern) sum += std::fabs(d);
@@ -532,15 +531,24 @@ bool check_entity(const std::vector<Value>& list, EntityGroups& g, std::string* 
     reset(g);
     if (list.empty() || list[0].type != RTDXF0) return refused(why, no_type);
     const std::string& type = list[0].text;
-    if (type == "LINE") g.type = EntityType::line;
-    else if (type == "CIRCLE") g.type = EntityType::circle;
-    else if (type == "TEXT") g.type = EntityType::text;
-    else if (type == "ARC") g.type = EntityType::arc;
-    else if (type == "LWPOLYLINE") g.type = EntityType::lwpolyline;
-    else if (type == "HATCH") g.type = EntityType::hatch;
-    else if (type == "SPLINE") g.type = EntityType::spline;
-    else if (type == "LTYPE") g.type = EntityType::ltype;
-    else return refused(why, unknown_type + type);
+    if (type == "LINE")
+        g.type = EntityType::line;
+    else if (type == "CIRCLE")
+        g.type = EntityType::circle;
+    else if (type == "TEXT")
+        g.type = EntityType::text;
+    else if (type == "ARC")
+        g.type = EntityType::arc;
+    else if (type == "LWPOLYLINE")
+        g.type = EntityType::lwpolyline;
+    else if (type == "HATCH")
+        g.type = EntityType::hatch;
+    else if (type == "SPLINE")
+        g.type = EntityType::spline;
+    else if (type == "LTYPE")
+        g.type = EntityType::ltype;
+    else
+        return refused(why, unknown_type + type);
 
     switch (g.type) {
     case EntityType::lwpolyline: return check_lwpolyline(list, g, type, why);
@@ -570,15 +578,14 @@ bool valid_linetype_name(const std::string& name)
     return true;
 }
 
-std::span<const int> standard_lineweights()
-{
-    return standard_weights;
-}
+std::span<const int> standard_lineweights() { return standard_weights; }
 
 bool valid_lineweight(int value)
 {
-    if (value == lineweight_by_layer || value == lineweight_by_block || value == lineweight_default) return true;
-    return std::find(std::begin(standard_weights), std::end(standard_weights), value) != std::end(standard_weights);
+    if (value == lineweight_by_layer || value == lineweight_by_block || value == lineweight_default)
+        return true;
+    return std::find(std::begin(standard_weights), std::end(standard_weights), value) !=
+           std::end(standard_weights);
 }
 
 }  // namespace host

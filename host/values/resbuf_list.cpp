@@ -15,11 +15,11 @@ namespace {
 constexpr int kept_max = 64;
 
 struct Kept {
-    void* blocks[kept_max];
+    void *blocks[kept_max];
     int count = 0;
 
-    void* take() { return count > 0 ? blocks[--count] : nullptr; }
-    void give(void* block)
+    void *take() { return count > 0 ? blocks[--count] : nullptr; }
+    void give(void *block)
     {
         if (count < kept_max)
             blocks[count++] = block;
@@ -32,17 +32,17 @@ Kept kept_nodes;
 Kept kept_strings;
 
 // A malloc'd copy of s, in a kept block when the last one kept is big enough.
-char* copy_string(const char* s)
+char *copy_string(const char *s)
 {
     std::size_t n = std::strlen(s) + 1;
-    void* block = kept_strings.take();
+    void *block = kept_strings.take();
     if (block && malloc_usable_size(block) < n) {
         std::free(block);
         block = nullptr;
     }
     if (!block) block = std::malloc(n);
     if (block) std::memcpy(block, s, n);
-    return static_cast<char*>(block);
+    return static_cast<char *>(block);
 }
 
 // A node, kept or new, with only its link and code set: a list maker fills

@@ -8,7 +8,9 @@
 #define OMITTED_PREFIX "Nicht umgesetzt: "
 /* "EA, FP": those of them that each option would carry out. */
 #define TRUE_DRAWING_HINT_PREFIX "Plottertreue Darstellung setzt um: "
-#define TRUE_SCALE_HINT_PREFIX "Plottertreuer Ma\xDF" "stab setzt um: "
+#define TRUE_SCALE_HINT_PREFIX                                                                               \
+    "Plottertreuer Ma\xDF"                                                                                   \
+    "stab setzt um: "
 
 /* The host variable (ads_putsym) that holds the counts of the last run
    that left something out: each mnemonic followed by its count. */

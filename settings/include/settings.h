@@ -7,12 +7,12 @@
 #include "ads.h"
 
 struct importer_settings_t {
-    int render_mode;        /* 0 standard, any other value freehand */
-    int deviation_percent;  /* freehand deviation in percent */
-    int min_line_length;    /* shorter pen-move segments stay straight */
+    int render_mode;           /* 0 standard, any other value freehand */
+    int deviation_percent;     /* freehand deviation in percent */
+    int min_line_length;       /* shorter pen-move segments stay straight */
     ads_point insertion_point; /* where the plot's origin lands; Z unused */
-    int true_scale;         /* plotter-true scale: IP, IR and SC honoured; saved in TARVOK.CFG */
-    int true_drawing;       /* plotter-true drawing: every figure the plot draws; saved in TARVOK.CFG */
+    int true_scale;            /* plotter-true scale: IP, IR and SC honoured; saved in TARVOK.CFG */
+    int true_drawing;          /* plotter-true drawing: every figure the plot draws; saved in TARVOK.CFG */
 };
 
 extern struct importer_settings_t importer_settings;

@@ -16,7 +16,8 @@ TEST(TarvokDcl, DefinesTheOptionsDialog)
     ASSERT_GE(id, 0) << error;
     int dialog = host.new_dialog(id, "tarvok", error);
     ASSERT_GT(dialog, 0) << error;
-    for (const char* key : {"x1_pt", "y1_pt", "standard", "fhm", "sproz", "slider", "mllen", "pick_1", "ptreu", "ptdar"}) {
+    for (const char* key :
+         {"x1_pt", "y1_pt", "standard", "fhm", "sproz", "slider", "mllen", "pick_1", "ptreu", "ptdar"}) {
         EXPECT_TRUE(host.set_action(dialog, key)) << key;
         EXPECT_TRUE(host.get_tile(dialog, key).has_value()) << key;
     }

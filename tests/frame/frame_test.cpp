@@ -13,8 +13,16 @@ namespace {
 
 std::vector<int> ran;
 
-int first_handler() { ran.push_back(0); return RSRSLT; }
-int second_handler() { ran.push_back(1); return RSERR; }
+int first_handler()
+{
+    ran.push_back(0);
+    return RSRSLT;
+}
+int second_handler()
+{
+    ran.push_back(1);
+    return RSERR;
+}
 
 class Frame : public ::testing::Test {
 protected:
@@ -51,7 +59,8 @@ TEST_F(Frame, RegistrationStopsAtTheRefusedCommandAndNamesIt)
     fake_ads::reset();
     fake_ads::refuse_defun("c:vukh_first");
     EXPECT_EQ(register_commands(), RSERR);
-    EXPECT_EQ(fake_ads::log(), (Log{"defun c:vukh_first 0", "printf Unable to register c:vukh_first command.\n"}));
+    EXPECT_EQ(fake_ads::log(),
+              (Log{"defun c:vukh_first 0", "printf Unable to register c:vukh_first command.\n"}));
 }
 
 TEST_F(Frame, UnregistersInTableOrder)

@@ -76,27 +76,24 @@ static void many_parts(void)
     struct resbuf *lists[] = {
         ads_buildlist(RTDXF0, "ARC", 8, "P1", 10, c, 40, 2.0, 50, 0.0, 51, 90.0, 370, 35, 0),
         ads_buildlist(RTDXF0, "LWPOLYLINE", 8, "P1", 90, 2L, 70, 1, 43, 0.5, 10, a, 42, 1.0, 10, b, 0),
-        ads_buildlist(RTDXF0, "HATCH", 8, "P1", 10, o, 2, "SOLID", 70, 1, 71, 0, 91, 2L,
-                      92, 3L, 72, 0, 73, 1, 93, 4L, 10, a, 10, b, 10, c, 10, d, 97, 0L,
-                      92, 2L, 72, 0, 73, 1, 93, 4L, 10, i1, 10, i2, 10, i3, 10, i4, 97, 0L,
-                      75, 0, 76, 1, 98, 0L, 0),
-        ads_buildlist(RTDXF0, "HATCH", 8, "P2", 10, o, 2, "_USER", 70, 0, 71, 0, 91, 1L,
-                      92, 3L, 72, 0, 73, 1, 93, 4L, 10, a, 10, b, 10, c, 10, d, 97, 0L,
-                      75, 0, 76, 0, 52, 0.0, 41, 1.0, 77, 0, 78, 1,
-                      53, 0.0, 43, 0.0, 44, 0.5, 45, 0.0, 46, 1.0, 79, 0, 98, 0L, 0),
-        ads_buildlist(RTDXF0, "SPLINE", 8, "P2", 370, 50, 70, 8, 71, 3, 72, 8, 73, 4, 74, 0,
-                      40, 0.0, 40, 0.0, 40, 0.0, 40, 0.0, 40, 1.0, 40, 1.0, 40, 1.0, 40, 1.0,
-                      10, a, 10, k1, 10, k2, 10, b, 0),
-        ads_buildlist(RTDXF0, "HATCH", 8, "P1", 10, o, 2, "SOLID", 70, 1, 71, 0, 91, 1L,
-                      92, 1L, 0), /* an edge path: refused */
+        ads_buildlist(RTDXF0, "HATCH", 8, "P1", 10, o, 2, "SOLID", 70, 1, 71, 0, 91, 2L, 92, 3L, 72, 0, 73, 1,
+                      93, 4L, 10, a, 10, b, 10, c, 10, d, 97, 0L, 92, 2L, 72, 0, 73, 1, 93, 4L, 10, i1, 10,
+                      i2, 10, i3, 10, i4, 97, 0L, 75, 0, 76, 1, 98, 0L, 0),
+        ads_buildlist(RTDXF0, "HATCH", 8, "P2", 10, o, 2, "_USER", 70, 0, 71, 0, 91, 1L, 92, 3L, 72, 0, 73, 1,
+                      93, 4L, 10, a, 10, b, 10, c, 10, d, 97, 0L, 75, 0, 76, 0, 52, 0.0, 41, 1.0, 77, 0, 78,
+                      1, 53, 0.0, 43, 0.0, 44, 0.5, 45, 0.0, 46, 1.0, 79, 0, 98, 0L, 0),
+        ads_buildlist(RTDXF0, "SPLINE", 8, "P2", 370, 50, 70, 8, 71, 3, 72, 8, 73, 4, 74, 0, 40, 0.0, 40, 0.0,
+                      40, 0.0, 40, 0.0, 40, 1.0, 40, 1.0, 40, 1.0, 40, 1.0, 10, a, 10, k1, 10, k2, 10, b, 0),
+        ads_buildlist(RTDXF0, "HATCH", 8, "P1", 10, o, 2, "SOLID", 70, 1, 71, 0, 91, 1L, 92, 1L,
+                      0), /* an edge path: refused */
     };
     ads_printf("parts");
     for (size_t i = 0; i < sizeof lists / sizeof lists[0]; ++i) {
         ads_printf(" %d", ads_entmake(lists[i]));
         ads_relrb(lists[i]);
     }
-    ads_printf(" layer %d\n", ads_command(RTSTR, "_.LAYER", RTSTR, "_LWeight", RTREAL, 0.25, RTSTR, "P1", RTSTR, "",
-                                          RTNONE));
+    ads_printf(" layer %d\n", ads_command(RTSTR, "_.LAYER", RTSTR, "_LWeight", RTREAL, 0.25, RTSTR, "P1",
+                                          RTSTR, "", RTNONE));
 }
 
 /* An LWPOLYLINE of count vertices, then a LINE; both answers printed. */
@@ -123,12 +120,12 @@ static int probe_first(void)
     char then[16] = "";
     int count = 0;
     ads_getstring(1, "Probe action: ", what);
-    if (strcmp(what, "extra") == 0) {        /* codes the frame's table lacks */
+    if (strcmp(what, "extra") == 0) { /* codes the frame's table lacks */
         ads_defun("c:probe_high", 2);
         ads_defun("c:probe_low", -1);
     } else if (strcmp(what, "unregister") == 0) { /* code 1 then reaches the frame */
         ads_regfunc(NULL, 1);
-    } else if (strcmp(what, "undefine") == 0) {   /* the unload request then fails */
+    } else if (strcmp(what, "undefine") == 0) { /* the unload request then fails */
         ads_undef("c:vukh_probe", 0);
     } else if (strcmp(what, "line") == 0) {
         ads_point a = {1, 2, 0}, b = {3, 4, 0};
@@ -226,8 +223,7 @@ static int probe_first(void)
         /* A new parent means the host has ended, however busy the machine;
            an end meant for this process comes at that moment, so it would
            have come well within the pause. */
-        while (getppid() == host)
-            usleep(1000);
+        while (getppid() == host) usleep(1000);
         usleep(200000);
         ads_printf("after the host\n");
         FILE *mark = fopen("outlived_host", "w");

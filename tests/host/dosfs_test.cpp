@@ -103,8 +103,10 @@ protected:
         if (!old_cwd.empty()) {
             EXPECT_EQ(chdir(old_cwd.c_str()), 0);
         }
-        if (old_env) setenv(DOSFS_DRIVES_ENV, old_env->c_str(), 1);
-        else unsetenv(DOSFS_DRIVES_ENV);
+        if (old_env)
+            setenv(DOSFS_DRIVES_ENV, old_env->c_str(), 1);
+        else
+            unsetenv(DOSFS_DRIVES_ENV);
         std::string cmd = "chmod -R u+w '" + root + "' 2>/dev/null; rm -rf '" + root + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -150,10 +152,10 @@ TEST_F(DosFs, PathsWithoutDriveFollowTheCurrentDrive)
 {
     ASSERT_EQ(::mkdir((a + "/sub").c_str(), 0777), 0);
     ASSERT_EQ(chdir((a + "/sub").c_str()), 0);
-    EXPECT_EQ(native_of("\\x"), a + "/x");       // root of A:, where we stand
-    EXPECT_EQ(native_of("a:x"), a + "/sub/x");   // A:'s current directory
-    EXPECT_EQ(native_of("b:x"), b + "/x");       // B:'s root
-    EXPECT_EQ(native_of("..\\..\\x"), a + "/x"); // not above A:'s root
+    EXPECT_EQ(native_of("\\x"), a + "/x");        // root of A:, where we stand
+    EXPECT_EQ(native_of("a:x"), a + "/sub/x");    // A:'s current directory
+    EXPECT_EQ(native_of("b:x"), b + "/x");        // B:'s root
+    EXPECT_EQ(native_of("..\\..\\x"), a + "/x");  // not above A:'s root
 }
 
 TEST_F(DosFs, NamesMatchCaseInsensitivelyWhenTheExactOneIsMissing)
@@ -170,7 +172,8 @@ TEST_F(DosFs, NamesMatchCaseInsensitivelyWhenTheExactOneIsMissing)
     EXPECT_EQ(native_of("A:\\support\\NEW.TXT"), a + "/Support/NEW.TXT");
     // Of several that match, the smallest name in byte order, wherever the folder lists it.
     for (const char* name : {"Both", "bOTH", "boTH", "BoTh"}) spit(a + "/" + name, name);
-    for (const char* name : {"sUB", "Sub", "SUB", "suB"}) ASSERT_EQ(::mkdir((a + "/" + name).c_str(), 0777), 0);
+    for (const char* name : {"sUB", "Sub", "SUB", "suB"})
+        ASSERT_EQ(::mkdir((a + "/" + name).c_str(), 0777), 0);
     EXPECT_EQ(native_of("a:\\bOtH"), a + "/BOTH");
     EXPECT_EQ(native_of("A:\\sub\\x"), a + "/SUB/x");
 
@@ -190,12 +193,9 @@ TEST_F(DosFs, TextModeReadTurnsCrLfIntoLf)
     struct Case {
         std::string disk, read;
     } cases[] = {
-        {"a\r\nb\r\n", "a\nb\n"},
-        {"a\rb", "a\rb"},           // a lone CR stays
-        {"end\r", "end\r"},         // also at the end of the file
-        {"\r\r\n\n", "\r\n\n"},
-        {"no ends", "no ends"},
-        {"", ""},
+        {"a\r\nb\r\n", "a\nb\n"}, {"a\rb", "a\rb"},  // a lone CR stays
+        {"end\r", "end\r"},                          // also at the end of the file
+        {"\r\r\n\n", "\r\n\n"},   {"no ends", "no ends"}, {"", ""},
     };
     for (const auto& c : cases) {
         spit(a + "/t.txt", c.disk);
@@ -378,9 +378,9 @@ TEST_F(DosFs, MkdirMakesOneLevelAndClassifiesFailures)
         int expected;
     } cases[] = {
         {"A:\\ACAD", EEXIST},
-        {"a:\\acad\\", EEXIST},                 // case-insensitive, trailing separator
-        {"A:\\MISSING\\TARVOK", ENOENT},        // parent missing
-        {"D:\\TARVOK", ENOENT},                 // no such drive
+        {"a:\\acad\\", EEXIST},           // case-insensitive, trailing separator
+        {"A:\\MISSING\\TARVOK", ENOENT},  // parent missing
+        {"D:\\TARVOK", ENOENT},           // no such drive
         {"A:\\BAD?NAME", ENOENT},
         {"A:\\A|B", ENOENT},
         {"A:\\" + std::string(300, 'n'), ENOENT},  // name too long
@@ -403,10 +403,11 @@ int mkdir_on(Medium medium, const std::string& dir, const char* dos)
     if (child == 0) {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             _exit(255);
-        bool mounted = medium == Medium::full
-                           ? mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,nr_inodes=1") == 0  // no inode left
-                           : mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-                                 mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        bool mounted =
+            medium == Medium::full
+                ? mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,nr_inodes=1") == 0  // no inode left
+                : mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                      mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
         if (!mounted) _exit(255);
         _exit(dos_mkdir(dos));
     }
@@ -497,7 +498,7 @@ TEST_F(DosFs, LinksResolveBeneathTheirDrive)
     ASSERT_EQ(::mkdir((a + "/Sub").c_str(), 0777), 0);
     spit(a + "/Sub/Data.txt", "inside");
     const std::pair<std::string, std::string> links[] = {
-        {"out_abs", outside}, {"out_rel", "../outside"}, {"in_rel", "Sub"},
+        {"out_abs", outside}, {"out_rel", "../outside"},   {"in_rel", "Sub"},
         {"in_abs", "/Sub"},   {"Sub/up", "../../outside"}, {"secret.lnk", outside + "/secret.plt"},
         {"loop", "loop"},
     };
@@ -523,8 +524,10 @@ TEST_F(DosFs, LinksResolveBeneathTheirDrive)
         errno = 0;
         FILE* f = dos_fopen(c.dos.c_str(), "rb");
         EXPECT_EQ(f ? read_all(f) : "", c.bytes) << c.dos;
-        if (f) std::fclose(f);
-        else EXPECT_EQ(errno, ENOENT) << c.dos;
+        if (f)
+            std::fclose(f);
+        else
+            EXPECT_EQ(errno, ENOENT) << c.dos;
     }
     EXPECT_EQ(native_of("a:loop"), "<none>");
     errno = 0;
@@ -533,7 +536,8 @@ TEST_F(DosFs, LinksResolveBeneathTheirDrive)
 
     // Writing, making folders and removing do not reach out either.
     for (const char* dos : {"a:out_rel\\secret.plt", "a:secret.lnk", "a:out_abs\\new.plt"})
-        for (const char* mode : {"wb", "w", "a"}) EXPECT_EQ(dos_fopen(dos, mode), nullptr) << dos << " " << mode;
+        for (const char* mode : {"wb", "w", "a"})
+            EXPECT_EQ(dos_fopen(dos, mode), nullptr) << dos << " " << mode;
     EXPECT_EQ(dos_mkdir("a:out_abs\\made"), ENOENT);
     EXPECT_EQ(dos_remove("a:secret.lnk"), 0);  // the link goes, not its target
     EXPECT_EQ(slurp(outside + "/secret.plt"), "secret");
@@ -608,7 +612,8 @@ std::string escapes(const std::string& a, const std::string& outside)
                                  !fs::exists(a + "/sub/made") && !fs::exists(a + "/sub/new");
                 if (!swapped && untouched) note(what + ": did nothing");
                 std::error_code ec;
-                if (std::distance(fs::directory_iterator(outside, ec), {}) != 1 || slurp(outside + "/x") != "secret")
+                if (std::distance(fs::directory_iterator(outside, ec), {}) != 1 ||
+                    slurp(outside + "/x") != "secret")
                     note(what + ": reached outside");
             }
         }
@@ -626,7 +631,8 @@ bool without_openat2()
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 TEST_F(DosFs, LinkPlantedAfterTheWalkDoesNotLeadOutOfTheDrive)

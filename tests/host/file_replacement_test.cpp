@@ -159,7 +159,8 @@ TEST(FileReplacement, TemporaryFileWrittenIntoByAnotherWriterIsRenamedOverTheTar
         ASSERT_EQ(outer.error(), 0);
         ASSERT_FALSE(outer.temp_path().empty());
         EXPECT_EQ(fs::path(outer.temp_path()).parent_path(), dir.path());
-        EXPECT_EQ(fs::path(outer.temp_path()).extension(), ".dxf") << "of the target's type, for writers that go by it";
+        EXPECT_EQ(fs::path(outer.temp_path()).extension(), ".dxf")
+            << "of the target's type, for writers that go by it";
         {
             host::FileReplacement inner(outer.temp_path(), host::Place::into);
             ASSERT_EQ(inner.error(), 0);

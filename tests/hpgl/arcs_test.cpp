@@ -83,7 +83,8 @@ TEST_F(ArcsTest, WithoutTheOptionTheNewArcsAreNotDrawn)
 
 TEST_F(ArcsTest, NoNonFiniteValueReachesTheHost)
 {
-    for (const char* instruction : {"AA1e999,0,90", "AA0,0,1e999", "AR1e308,1e308,90", "AT1e308,0,-1e308,1"}) {
+    for (const char* instruction :
+         {"AA1e999,0,90", "AA0,0,1e999", "AR1e308,1e308,90", "AT1e308,0,-1e308,1"}) {
         place_pen(0, 1);
         for (const auto& line : run(instruction)) {
             EXPECT_EQ(line.find("inf"), std::string::npos) << instruction << ": " << line;

@@ -77,7 +77,8 @@ TEST_F(BeziersTest, InPolygonModeCurvesAreChords)
     double nearest = 1e9;
     for (int i = 0; i + 1 < o.count; ++i) {
         double ax = o.vertex[i].x, ay = o.vertex[i].y, bx = o.vertex[i + 1].x, by = o.vertex[i + 1].y;
-        double t = ((5 - ax) * (bx - ax) + (7.5 - ay) * (by - ay)) / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
+        double t =
+            ((5 - ax) * (bx - ax) + (7.5 - ay) * (by - ay)) / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
         t = t < 0 ? 0 : t > 1 ? 1 : t;
         nearest = std::min(nearest, std::hypot(ax + t * (bx - ax) - 5, ay + t * (by - ay) - 7.5));
     }

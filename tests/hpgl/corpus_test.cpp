@@ -76,10 +76,12 @@ TEST(Corpus, LimitsLayersTextsCirclesAndArcsOfAFiguresPlot)
         "entmake TEXT 10=(189.95,65.6,0) 40=2.5 1=rjust 50=0",
         "tblsearch LAYER 1",  // SP0; selects pen 1 again
         R"(command "_.LAYER" "_SET" short:1 "")",
-        "printf Nicht umgesetzt: PM 18, EP 9, LA 2, FP 2, UL 2, IP 1, SC 1, WU 1, TR 1, PW 1, EA 1, DR 1, SD 1, "
+        "printf Nicht umgesetzt: PM 18, EP 9, LA 2, FP 2, UL 2, IP 1, SC 1, WU 1, TR 1, PW 1, EA 1, DR 1, SD "
+        "1, "
         "AD 1, SR 1, FT 1, PG 1\n",
         "printf Plottertreue Darstellung setzt um: PM, EP, FP, UL, WU, PW, EA, DR, SR, FT, PG\n",
-        "printf Plottertreuer Ma\xDF" "stab setzt um: IP, SC\n",
+        "printf Plottertreuer Ma\xDF"
+        "stab setzt um: IP, SC\n",
         R"(putsym TARVOK-NICHT-UMGESETZT "PM" long:18 "EP" long:9 "LA" long:2 "FP" long:2 "UL" long:2 "IP" long:1 )"
         R"("SC" long:1 "WU" long:1 "TR" long:1 "PW" long:1 "EA" long:1 "DR" long:1 "SD" long:1 "AD" long:1 "SR" long:1 )"
         R"("FT" long:1 "PG" long:1)",

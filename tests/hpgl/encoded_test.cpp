@@ -57,22 +57,29 @@ TEST_F(Encoded, FlagsAndDataEnds)
         {"PE7; is complete", "PE7;PD40,0;", {line(0, 0, 1, 0)}},
         {"7 counts anywhere among the leading flags", "PE<7=\x5F\x5F\x47\x65\x5F;", {line(0, 0, 2.5, 0)}},
         {"end of file draws the complete pairs", "PE<=\xBF\xBF" + move_200 + "\x47", {line(0, 0, 2.5, 0)}},
-        {"= between pairs makes the next absolute", "PE<=\xBF\xBF" + move_200 + "=" + move_200 + ";",
+        {"= between pairs makes the next absolute",
+         "PE<=\xBF\xBF" + move_200 + "=" + move_200 + ";",
          {line(0, 0, 2.5, 0), line(2.5, 0, 2.5, 0)}},
-        {"< between pairs lifts the pen", "PE<=\xBF\xBF" + move_200 + "<" + move_200 + move_200 + ";",
+        {"< between pairs lifts the pen",
+         "PE<=\xBF\xBF" + move_200 + "<" + move_200 + move_200 + ";",
          {line(0, 0, 2.5, 0), line(5, 0, 7.5, 0)}},
         {"line ends and spaces inside are skipped", "PE<=\xBF\xBF\n\x47 \xC2\xBF;", {line(0, 0, 2.5, 0)}},
         // The reader eats the first 191, the flag step the second.
-        {"first byte lost without leading flags", "PE\xBF\xBF\xBF\xBF" + move_200 + ";", {line(0, 0, 2.5, 0)}},
+        {"first byte lost without leading flags",
+         "PE\xBF\xBF\xBF\xBF" + move_200 + ";",
+         {line(0, 0, 2.5, 0)}},
         {"fractional bits", "PE<=\xBF\xBF>\xC1" + move_200 + ";", {line(0, 0, 1.25, 0)}},
         {"negative fractional bits multiply", "PE<=\xBF\xBF>\xC2" + move_200 + ";", {line(0, 0, 5, 0)}},
-        {"fractional bits end with their PE", "PE<=\xBF\xBF>\xC1" + move_200 + ";PE\n?" + move_200 + ";",
+        {"fractional bits end with their PE",
+         "PE<=\xBF\xBF>\xC1" + move_200 + ";PE\n?" + move_200 + ";",
          {line(0, 0, 1.25, 0), line(1.25, 0, 3.75, 0)}},
         {"63 is the digit 0", "PE<=\xBF\xBF?\xC0\xBF;", {line(0, 0, 0.8, 0)}},
         {"y number never completed", "PE<=\xBF\xBF\x47\xC2\x47;", {}},
-        {"two PEs continue", "PE<=\xBF\xBF" + move_200 + ";PE<" + move_200 + move_200 + ";",
+        {"two PEs continue",
+         "PE<=\xBF\xBF" + move_200 + ";PE<" + move_200 + move_200 + ";",
          {line(0, 0, 2.5, 0), line(5, 0, 7.5, 0)}},
-        {"= last in a PE does not carry into the next", "PE<=\xBF\xBF" + move_200 + "=;PE<" + move_200 + move_200 + ";",
+        {"= last in a PE does not carry into the next",
+         "PE<=\xBF\xBF" + move_200 + "=;PE<" + move_200 + move_200 + ";",
          {line(0, 0, 2.5, 0), line(5, 0, 7.5, 0)}},
         {"lower case pe is a pen move", "pe40,0;pd80,0;", {line(1, 0, 2, 0)}},
     };
@@ -139,18 +146,24 @@ TEST_F(Encoded, SharesThePenWithThePenMoves)
         std::string plot;
         Lines expected;
     } cases[] = {
-        {"after PA and PD the first pair moves", "PA400,0;PD800,0;PE\n?" + move_200 + move_200 + move_200 + ";",
+        {"after PA and PD the first pair moves",
+         "PA400,0;PD800,0;PE\n?" + move_200 + move_200 + move_200 + ";",
          {line(10, 0, 20, 0), line(22.5, 0, 25, 0), line(25, 0, 27.5, 0)}},
-        {"after PU it draws unless lifted", "PE<" + move_200 + ";PU400,0;PE<" + move_200 + move_200 + ";",
+        {"after PU it draws unless lifted",
+         "PE<" + move_200 + ";PU400,0;PE<" + move_200 + move_200 + ";",
          {line(12.5, 0, 15, 0)}},
         {"after a pen-up end PA moves", "PE<" + move_200 + ";PA400,0;PD800,0;", {line(10, 0, 20, 0)}},
-        {"after a pen-down end PA draws", "PE<" + move_200 + move_200 + ";PA400,400;",
+        {"after a pen-down end PA draws",
+         "PE<" + move_200 + move_200 + ";PA400,400;",
          {line(2.5, 0, 5, 0), line(5, 0, 10, 10)}},
         {"= is absolute in PR mode, PR stays", "PR;PE<" + to_200 + ";PD40,0;", {line(2.5, 0, 3.5, 0)}},
         {"PE; changes nothing", "PA400,0;PD;PE;PA800,0;", {line(10, 0, 20, 0)}},
-        {"PE<; changes nothing but the next pair", "PD400,0;PE<;PA800,0;PE\n?" + move_200 + move_200 + ";",
+        {"PE<; changes nothing but the next pair",
+         "PD400,0;PE<;PA800,0;PE\n?" + move_200 + move_200 + ";",
          {line(0, 0, 10, 0), line(10, 0, 20, 0), line(22.5, 0, 25, 0)}},
-        {"incomplete pair changes nothing", "PD400,0;PE\x47\xC2\x47;PA800,0;", {line(0, 0, 10, 0), line(10, 0, 20, 0)}},
+        {"incomplete pair changes nothing",
+         "PD400,0;PE\x47\xC2\x47;PA800,0;",
+         {line(0, 0, 10, 0), line(10, 0, 20, 0)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,9 +176,8 @@ TEST_F(Encoded, SharesThePenWithThePenMoves)
     importer_settings.insertion_point[0] = 10;
     importer_settings.insertion_point[1] = 20;
     run_plot("PE<" + move_200 + move_200 + "<" + move_200 + ";CI40;LB1\x03");
-    EXPECT_EQ(fake_ads::calls("entmake"),
-              (Lines{line(12.5, 20, 15, 20), "entmake CIRCLE 10=(17.5,20,0) 40=1",
-                     fake_ads::calls("entmake").back()}));
+    EXPECT_EQ(fake_ads::calls("entmake"), (Lines{line(12.5, 20, 15, 20), "entmake CIRCLE 10=(17.5,20,0) 40=1",
+                                                 fake_ads::calls("entmake").back()}));
     EXPECT_NE(fake_ads::calls("entmake").back().find("TEXT 10=(17.5,20,0)"), std::string::npos);
 }
 
@@ -174,7 +186,8 @@ TEST_F(Encoded, FlagNumbersKeepTheirSign)
 {
     run_plot("PE:\xC2<" + move_200 + ";");  // 194 is the number 3: -1
     EXPECT_EQ(interpreter_state.pen_number, -1);
-    EXPECT_EQ(fake_ads::calls("command").front(), R"(command "_.LAYER" "_MA" short:-1 "_col" "-1" short:-1 "")");
+    EXPECT_EQ(fake_ads::calls("command").front(),
+              R"(command "_.LAYER" "_MA" short:-1 "_col" "-1" short:-1 "")");
 }
 
 size_t fail_above;

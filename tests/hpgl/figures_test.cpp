@@ -100,9 +100,8 @@ TEST_F(FiguresTest, RectangleBandOnTheMiddleLineOfItsLongerSide)
     for (const auto& c : cases) {
         char width[32];
         std::snprintf(width, sizeof width, "%g", c.width);
-        EXPECT_EQ(run(c.instruction),
-                  Calls{std::string("command \"_.PLINE\" point:") + c.start + " \"_w\" real:" + width +
-                        " \"\" point:" + c.end + " \"\""})
+        EXPECT_EQ(run(c.instruction), Calls{std::string("command \"_.PLINE\" point:") + c.start +
+                                            " \"_w\" real:" + width + " \"\" point:" + c.end + " \"\""})
             << c.instruction;
     }
 }
@@ -127,8 +126,8 @@ TEST_F(FiguresTest, FiguresLeaveThePenWhereItWas)
 TEST_F(FiguresTest, NoNonFiniteValueReachesTheHost)
 {
     const char* instructions[] = {
-        "CI1e999", "AA1e999,0,90", "AA0,0,1e999", "AA0,0,90",  "AA0,0,360", "AA0,1e999,360",
-        "WG1e999", "RR1e999,1",    "RR1,-1e999",  "RR-1e999,-1e999",
+        "CI1e999",       "AA1e999,0,90", "AA0,0,1e999", "AA0,0,90",   "AA0,0,360",
+        "AA0,1e999,360", "WG1e999",      "RR1e999,1",   "RR1,-1e999", "RR-1e999,-1e999",
     };
     for (const char* instruction : instructions) {
         for (const auto& line : run(instruction)) {

@@ -61,15 +61,15 @@ TEST_F(Freehand, NegativePercentMovesTowardsTheOrigin)
 
 TEST_F(Freehand, ZeroPercentAndTheYAxisStayOnThePoints)
 {
-    EXPECT_EQ(run_plot("PA400,400;PD800,1200;", 1, 0),
-              (Lines{line(10, 10, 20, 30), line(10, 10, 20, 30)}));
+    EXPECT_EQ(run_plot("PA400,400;PD800,1200;", 1, 0), (Lines{line(10, 10, 20, 30), line(10, 10, 20, 30)}));
     load_interpreter();
     // Along the y axis x stays 0 at both ends of every stroke.
     auto lines = run_plot("PD0,400,0,-800;", 1, 50);
     ASSERT_EQ(lines.size(), 4u);
     for (const auto& l : lines) {
         double x1 = 1, y1, x2 = 1, y2;
-        ASSERT_EQ(std::sscanf(l.c_str(), "entmake LINE 10=(%lf,%lf,0) 11=(%lf,%lf,0)", &x1, &y1, &x2, &y2), 4) << l;
+        ASSERT_EQ(std::sscanf(l.c_str(), "entmake LINE 10=(%lf,%lf,0) 11=(%lf,%lf,0)", &x1, &y1, &x2, &y2), 4)
+            << l;
         EXPECT_EQ(x1, 0.0) << l;
         EXPECT_EQ(x2, 0.0) << l;
     }

@@ -16,8 +16,8 @@ TEST_F(LabelsTest, DirectionKeepsTheQuadrant)
         const char* instruction;
         double angle;
     } cases[] = {
-        {"DI0,1", pi / 2},  {"DI1,1", pi / 4},      {"DI-1,0", pi},  {"DI0,-1", -pi / 2},
-        {"DI-1,-1", -3 * pi / 4}, {"DI1,0", 0}, {"DI,0,1", pi / 2}, {"DI0,0", 0}, {"DI-0,-0", 0},
+        {"DI0,1", pi / 2}, {"DI1,1", pi / 4},  {"DI-1,0", pi}, {"DI0,-1", -pi / 2}, {"DI-1,-1", -3 * pi / 4},
+        {"DI1,0", 0},      {"DI,0,1", pi / 2}, {"DI0,0", 0},   {"DI-0,-0", 0},
     };
     for (const auto& c : cases) {
         interpreter_state.text_angle = 9;

@@ -14,7 +14,8 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-const std::string scale_hint = "printf Plottertreuer Ma\xDF" "stab setzt um: ";
+const std::string scale_hint = "printf Plottertreuer Ma\xDF"
+                               "stab setzt um: ";
 const std::string drawing_hint = "printf Plottertreue Darstellung setzt um: ";
 
 // The lines a run over the bytes printed, with the options given.
@@ -41,7 +42,8 @@ TEST(Omitted, NamesEachInstructionWithItsCountMostFrequentFirst)
         {"RO90;EA10,10;FP;EA20,20;ea30,30;FP;EA1,1;",
          {"printf Nicht umgesetzt: EA 4, FP 2, RO 1\n", drawing_hint + "EA, FP, RO\n"}},
         // Equal counts stand in the order the run met them.
-        {"DR1,0;PC1,255,0,0;SL0.1;", {"printf Nicht umgesetzt: DR 1, PC 1, SL 1\n", drawing_hint + "DR, PC, SL\n"}},
+        {"DR1,0;PC1,255,0,0;SL0.1;",
+         {"printf Nicht umgesetzt: DR 1, PC 1, SL 1\n", drawing_hint + "DR, PC, SL\n"}},
         {"SC0,10,0,10;PA1,1;IP;", {"printf Nicht umgesetzt: SC 1, IP 1\n", scale_hint + "SC, IP\n"}},
         // Bare mnemonics written together: the letters across two are no instruction.
         {"LTLT;DRSL;", {"printf Nicht umgesetzt: DR 1, SL 1\n", drawing_hint + "DR, SL\n"}},
@@ -55,7 +57,8 @@ TEST(Omitted, WhatAnOptionCarriesOutIsNotNamed)
 {
     EXPECT_EQ(printed("SC0,10,0,10;IR;DV1;", 1), (Calls{"printf Nicht umgesetzt: DV 1\n"}));
     EXPECT_EQ(printed("SC0,10,0,10;IR;", 1), Calls{});
-    EXPECT_EQ(printed("SC0,10,0,10;EA1,1;RO90;IW0,0,1,1;LA1,4;", 1, 1), (Calls{"printf Nicht umgesetzt: LA 1\n"}));
+    EXPECT_EQ(printed("SC0,10,0,10;EA1,1;RO90;IW0,0,1,1;LA1,4;", 1, 1),
+              (Calls{"printf Nicht umgesetzt: LA 1\n"}));
 }
 
 TEST(Omitted, EveryRunCountsAfresh)
@@ -98,19 +101,34 @@ TEST(Omitted, PclRasterIsNamedAndItsDataSkipped)
         Calls entmakes;
         Calls printed;
     } cases[] = {
-        {"\x1b" "E\x1b*r1A\x1b*b0m4WPD9;\x1b*b4WPD9;\x1b*rB\x1b%1B" + line_after, {drawn}, {raster + "1\n"}},
+        {"\x1b"
+         "E\x1b*r1A\x1b*b0m4WPD9;\x1b*b4WPD9;\x1b*rB\x1b%1B" +
+             line_after,
+         {drawn},
+         {raster + "1\n"}},
         // Rows without a start, a combined sequence, a plane's V; a reset starts the next picture.
-        {"\x1b*b3V;PD\x1b*b1m3Wa;b\x1b" "E\x1b*b2WPD" + line_after, {drawn}, {raster + "2\n"}},
+        {"\x1b*b3V;PD\x1b*b1m3Wa;b\x1b"
+         "E\x1b*b2WPD" +
+             line_after,
+         {drawn},
+         {raster + "2\n"}},
         {"\x1b*r1A\x1b*rC\x1b*r1A\x1b*b1W;\x1b*rB" + line_after, {drawn}, {raster + "2\n"}},
         // A font and transparent data draw nothing and are no raster.
         {"\x1b)s6WPD9,9;\x1b&p3XPD;" + line_after, {drawn}, {}},
         // Data cut short by the end of the file.
         {line_after + "\x1b*b99WPD", {drawn}, {raster + "1\n"}},
         // The wrapper's PCL between ESC %#A and ESC %#B: its text and rectangles named, its sequences passed over.
-        {"\x1b%0AHello World\r\nPD\x1b*c5a5b0P\x1b%0B" + line_after, {drawn},
+        {"\x1b%0AHello World\r\nPD\x1b*c5a5b0P\x1b%0B" + line_after,
+         {drawn},
          {"printf Nicht umgesetzt: PCL-Text 2, PCL-Rechteck 1\n"}},
-        {"\x1b%1A\x1b(8U\x1b(s1p10v0s3b4148T\x1b" "E\r\n\x1b%1B" + line_after, {drawn}, {}},
-        {line_after + "\x1b%0A\x1b*b2WPDPD9;", {drawn}, {"printf Nicht umgesetzt: PCL-Raster 1, PCL-Text 1\n"}},
+        {"\x1b%1A\x1b(8U\x1b(s1p10v0s3b4148T\x1b"
+         "E\r\n\x1b%1B" +
+             line_after,
+         {drawn},
+         {}},
+        {line_after + "\x1b%0A\x1b*b2WPDPD9;",
+         {drawn},
+         {"printf Nicht umgesetzt: PCL-Raster 1, PCL-Text 1\n"}},
         // Sequences without data, and the letters of a label, as before.
         {"\x1b&l1O\x1b%0B" + line_after + "\x1b.N;19:\x1b%0A", {drawn}, {}},
         {"LBa\x1b*b2WPDb\3", {"entmake TEXT 10=(0,0,0) 40=2.5 1=a\x1b*b2WPDb 50=0"}, {}},

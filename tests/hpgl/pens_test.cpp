@@ -33,9 +33,10 @@ TEST_F(PensTest, PenNumberFromParameters)
         std::string name = std::to_string(c.pen);
         std::string pen = "short:" + name;
         EXPECT_EQ(interpreter_state.pen_number, c.pen) << c.instruction;
-        EXPECT_EQ(calls, (Calls{"tblsearch LAYER " + name,
-                                "command \"_.LAYER\" \"_MA\" " + pen + " \"_col\" \"" + name + "\" " + pen + " \"\"",
-                                "command \"_.LAYER\" \"_SET\" " + pen + " \"\""}))
+        EXPECT_EQ(calls,
+                  (Calls{"tblsearch LAYER " + name,
+                         "command \"_.LAYER\" \"_MA\" " + pen + " \"_col\" \"" + name + "\" " + pen + " \"\"",
+                         "command \"_.LAYER\" \"_SET\" " + pen + " \"\""}))
             << c.instruction;
     }
 }
@@ -44,12 +45,13 @@ TEST_F(PensTest, PenNumberFromParameters)
 // and so does its line type.
 TEST_F(PensTest, NegativePensGetTheirLayers)
 {
-    EXPECT_EQ(run("SP-1"), (Calls{"tblsearch LAYER -1",
-                                  R"(command "_.LAYER" "_MA" short:-1 "_col" "-1" short:-1 "")",
-                                  R"(command "_.LAYER" "_SET" short:-1 "")"}));
+    EXPECT_EQ(run("SP-1"),
+              (Calls{"tblsearch LAYER -1", R"(command "_.LAYER" "_MA" short:-1 "_col" "-1" short:-1 "")",
+                     R"(command "_.LAYER" "_SET" short:-1 "")"}));
     EXPECT_EQ(interpreter_state.pen_number, -1);
-    EXPECT_EQ(run("LT2,4,1"), (Calls{"tblsearch LAYER LT_2", R"(command "_.LAYER" "_MA" "LT_2" "_col" short:-1 "LT_2" "")",
-                                     R"(command "_.LAYER" "_SET" "LT_2" "")"}));
+    EXPECT_EQ(run("LT2,4,1"),
+              (Calls{"tblsearch LAYER LT_2", R"(command "_.LAYER" "_MA" "LT_2" "_col" short:-1 "LT_2" "")",
+                     R"(command "_.LAYER" "_SET" "LT_2" "")"}));
     EXPECT_EQ(run("SP-32768").size(), 3u);
     EXPECT_EQ(run("SP-32769"), Calls{});
     EXPECT_EQ(run("LT"), Calls{});
@@ -79,8 +81,7 @@ TEST_F(PensTest, LineTypeLayerTakesThePenColourOnce)
               (Calls{"tblsearch LAYER LT_2", R"(command "_.LAYER" "_MA" "LT_2" "_col" short:5 "LT_2" "")",
                      R"(command "_.LAYER" "_SET" "LT_2" "")"}));
     interpreter_state.pen_number = 3;
-    EXPECT_EQ(run("LT2,4,1"),
-              (Calls{"tblsearch LAYER LT_2", R"(command "_.LAYER" "_SET" "LT_2" "")"}));
+    EXPECT_EQ(run("LT2,4,1"), (Calls{"tblsearch LAYER LT_2", R"(command "_.LAYER" "_SET" "LT_2" "")"}));
     EXPECT_EQ(run("LT"), (Calls{R"(command "_.LAYER" "_SET" short:3 "")"}));
 }
 
@@ -90,18 +91,22 @@ TEST_F(PensTest, LineTypeLayerNames)
         const char* instruction;
         const char* layer;
     } cases[] = {
-        {"LT2", "LT_2"},         {"LT2,4", "LT_2"},          {"LT,6,4,1", "LT_6"},
-        {"LT-1,4,1", "LT_-1"},   {"LT12345,4,1", "LT_1234"}, {"LT-12345", "LT_-123"},
+        {"LT2", "LT_2"},
+        {"LT2,4", "LT_2"},
+        {"LT,6,4,1", "LT_6"},
+        {"LT-1,4,1", "LT_-1"},
+        {"LT12345,4,1", "LT_1234"},
+        {"LT-12345", "LT_-123"},
         {"LT2147483647", "LT_2147"},
     };
     for (const auto& c : cases) {
         fake_ads::reset();
         interpreter_state.pen_number = 4;
         std::string name = c.layer;
-        EXPECT_EQ(run(c.instruction),
-                  (Calls{"tblsearch LAYER " + name,
-                         "command \"_.LAYER\" \"_MA\" \"" + name + "\" \"_col\" short:4 \"" + name + "\" \"\"",
-                         "command \"_.LAYER\" \"_SET\" \"" + name + "\" \"\""}))
+        EXPECT_EQ(run(c.instruction), (Calls{"tblsearch LAYER " + name,
+                                             "command \"_.LAYER\" \"_MA\" \"" + name +
+                                                 "\" \"_col\" short:4 \"" + name + "\" \"\"",
+                                             "command \"_.LAYER\" \"_SET\" \"" + name + "\" \"\""}))
             << c.instruction;
     }
 }
@@ -110,8 +115,7 @@ TEST_F(PensTest, LineTypeWithoutNumberReturnsToThePenLayer)
 {
     // Before any SP after loading the pen is 0, so layer 0 becomes current.
     for (const char* instruction : {"LT", "LT,", "LTx", "LT-"}) {
-        EXPECT_EQ(run(instruction), (Calls{R"(command "_.LAYER" "_SET" short:0 "")"}))
-            << instruction;
+        EXPECT_EQ(run(instruction), (Calls{R"(command "_.LAYER" "_SET" short:0 "")"})) << instruction;
     }
 }
 

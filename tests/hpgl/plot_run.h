@@ -15,8 +15,7 @@ std::FILE* open_bytes(const std::string& bytes);
 
 // One run over the bytes, as the import command makes it (buffer released
 // afterwards); returns the "entmake" lines of the run.
-std::vector<std::string> run_plot(const std::string& bytes, int render_mode = 0,
-                                  int deviation_percent = 15);
+std::vector<std::string> run_plot(const std::string& bytes, int render_mode = 0, int deviation_percent = 15);
 
 // The expected log line of a LINE from (x1, y1) to (x2, y2), Z 0.
 std::string line(double x1, double y1, double x2, double y2);

@@ -33,9 +33,8 @@ Calls interpret(const std::string& plot_bytes)
 TEST(PlotStream, PensFiguresAndLabelsInOneRun)
 {
     importer_settings.insertion_point[0] = importer_settings.insertion_point[1] = 0;
-    Calls calls = interpret(
-        "IN;SP1;PA4000,2000;CI400;LBHi\3PR400,0;PA;CI 40;SP2;LT2;WG200,0,90;RR400,100;LT;"
-        "SI0.2,0.35;DI0,1;LB12 34\3PD0,400;");
+    Calls calls = interpret("IN;SP1;PA4000,2000;CI400;LBHi\3PR400,0;PA;CI 40;SP2;LT2;WG200,0,90;RR400,100;LT;"
+                            "SI0.2,0.35;DI0,1;LB12 34\3PD0,400;");
     EXPECT_EQ(calls, (Calls{
                          "tblsearch LAYER 1",
                          R"(command "_.LAYER" "_MA" short:1 "_col" "1" short:1 "")",
@@ -81,7 +80,8 @@ TEST(PlotStream, AcceptedInstructionsWithoutEffect)
     EXPECT_EQ(interpret("PC1,255,0,0;PW0.35;DR0,1;SL0.5;ci5;aa0,0,90;wg5;rr1,1;lt2;"),
               (Calls{"printf Nicht umgesetzt: PC 1, PW 1, DR 1, SL 1\n",
                      "printf Plottertreue Darstellung setzt um: PC, PW, DR, SL\n",
-                     R"(putsym TARVOK-NICHT-UMGESETZT "PC" long:1 "PW" long:1 "DR" long:1 "SL" long:1)", "retvoid"}));
+                     R"(putsym TARVOK-NICHT-UMGESETZT "PC" long:1 "PW" long:1 "DR" long:1 "SL" long:1)",
+                     "retvoid"}));
 }
 
 TEST(PlotStream, PlotSizeIsResetForEveryRun)
@@ -107,9 +107,8 @@ TEST(PlotStream, FiguresAndLabelsKeepNothingFromTheRunBefore)
 
 TEST(PlotStream, BadParametersGiveNoNonFiniteValues)
 {
-    Calls calls = interpret(
-        "SP99999999999;LT;LTzz;LT99999999999,1,1;SP3;PA1e999,0;CI40;LBx\3PA0,0;AA0,0,360;"
-        "AA0,0,-360;AA0,0,90;CI1e999;WG1e999;RR1e999,-1e999;SI1e999;LBy\3");
+    Calls calls = interpret("SP99999999999;LT;LTzz;LT99999999999,1,1;SP3;PA1e999,0;CI40;LBx\3PA0,0;AA0,0,360;"
+                            "AA0,0,-360;AA0,0,90;CI1e999;WG1e999;RR1e999,-1e999;SI1e999;LBy\3");
     for (const auto& line : calls) {
         EXPECT_EQ(line.find("inf"), std::string::npos) << line;
         EXPECT_EQ(line.find("nan"), std::string::npos) << line;
@@ -147,7 +146,11 @@ TEST(Labels, KeepEveryByte)
         std::string text;
     } cases[] = {
         {"parenthesis first", "(x)", "(x)"},
-        {"plotutils minus sign", "\xF6" "1.0", "\xF6" "1.0"},
+        {"plotutils minus sign",
+         "\xF6"
+         "1.0",
+         "\xF6"
+         "1.0"},
         {"decimal comma", "0,5 mm", "0,5 mm"},
         {"sign and slash", "-x/6", "-x/6"},
         {"plus marker", "+First()", "+First()"},
@@ -194,12 +197,9 @@ TEST(Labels, TextEntityAtThePenWithHeightAndAngle)
     // After PR the last pair is a displacement: the text stands at the pen.
     Calls calls = entities("PA400,400;LBA\3PR200,200,200,200;LBB\3SI0.2,0.35;DI0,1;LBC\3");
     importer_settings.insertion_point[0] = importer_settings.insertion_point[1] = 0;
-    EXPECT_EQ(calls, (Calls{"entmake TEXT 10=(20,30,0) 40=2.5 1=A 50=0",
-                            "entmake TEXT 10=(30,40,0) 40=2.5 1=B 50=0",
-                            "entmake TEXT 10=(30,40,0) 40=3.5 1=C 50=1.570796327"}));
+    EXPECT_EQ(calls,
+              (Calls{"entmake TEXT 10=(20,30,0) 40=2.5 1=A 50=0", "entmake TEXT 10=(30,40,0) 40=2.5 1=B 50=0",
+                     "entmake TEXT 10=(30,40,0) 40=3.5 1=C 50=1.570796327"}));
 }
 
-TEST(Labels, LabelAtAnOverflowedPenIsNotSent)
-{
-    EXPECT_EQ(entities("PA1e999,0;LBA\3"), Calls{});
-}
+TEST(Labels, LabelAtAnOverflowedPenIsNotSent) { EXPECT_EQ(entities("PA1e999,0;LBA\3"), Calls{}); }

@@ -52,7 +52,8 @@ TEST_F(ConfigTest, ReadsTheDataLineAfterTheFirstMarker)
     const std::string dir151(151, 'd');
     const ReadCase cases[] = {
         {"installer's file", INSTALLER_HEADER + "#1\r\n0,1.000,C:\\TARVOK\r\n", 0, 0, 1, "C:\\TARVOK"},
-        {"importer's file", IMPORTER_HEADER + "#1\r\n7,40,D:\\ACAD\\TARVOK\r\n", 0, 7, 40, "D:\\ACAD\\TARVOK"},
+        {"importer's file", IMPORTER_HEADER + "#1\r\n7,40,D:\\ACAD\\TARVOK\r\n", 0, 7, 40,
+         "D:\\ACAD\\TARVOK"},
         {"commas in headers, first marker counts, spaces kept",
          "a,b,c\r\n#1 more\r\n-3,-12, C:\\MY DIR \r\n#1\r\n9,9,X\r\n", 0, -3, -12, " C:\\MY DIR "},
         {"line feeds only", "#1\n5,6,E:\\T\n", 0, 5, 6, "E:\\T"},

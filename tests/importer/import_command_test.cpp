@@ -33,14 +33,13 @@ const char* const DCL_PATH = "C:\\TVK\\TARVOK.DCL";
 // The calls of the import command itself, without those of the interpreter.
 Log command_log()
 {
-    static const char* const words[] = {"prompt", "getvar", "getstring", "getint", "getfiled",
-                                        "printf", "setvar", "alert", "findfile",
-                                        "load_dialog", "unload_dialog"};
+    static const char* const words[] = {"prompt",   "getvar",      "getstring",    "getint",
+                                        "getfiled", "printf",      "setvar",       "alert",
+                                        "findfile", "load_dialog", "unload_dialog"};
     Log out;
     for (const std::string& line : fake_ads::log()) {
         bool keep = line.rfind("command \"_.OSNAP\"", 0) == 0 || line.rfind("command \"_.redraw\"", 0) == 0;
-        for (const char* w : words)
-            keep = keep || line.rfind(std::string(w) + " ", 0) == 0 || line == w;
+        for (const char* w : words) keep = keep || line.rfind(std::string(w) + " ", 0) == 0 || line == w;
         if (keep) out.push_back(line);
     }
     return out;
@@ -84,10 +83,10 @@ TEST_F(ImportCommandTest, CompletedRunChangesTheHostInOrder)
     fake_ads::push_reply("EMPTY");
     fake_ads::push_reply("");
     EXPECT_EQ(import_command(), RSRSLT);
-    EXPECT_EQ(command_log(), (Log{BANNER, "getvar FILEDIA", NAME_PROMPT, MODE_PROMPT, "printf \nEMPTY.PLT\n",
-                                  "setvar CMDECHO short:0", "command \"_.OSNAP\" \"_none\"",
-                                  "command \"_.redraw\"", "command \"_.OSNAP\" \"_int\"",
-                                  "setvar CMDECHO short:1"}));
+    EXPECT_EQ(command_log(),
+              (Log{BANNER, "getvar FILEDIA", NAME_PROMPT, MODE_PROMPT, "printf \nEMPTY.PLT\n",
+                   "setvar CMDECHO short:0", "command \"_.OSNAP\" \"_none\"", "command \"_.redraw\"",
+                   "command \"_.OSNAP\" \"_int\"", "setvar CMDECHO short:1"}));
     EXPECT_EQ(fake_ads::log().back(), "retvoid");
     EXPECT_EQ(fake_ads::var_short("CMDECHO"), 1);
     EXPECT_NE(read_bytes(dir.path() / "TARVOK.CFG").find("\r\n#1\r\n0,15,C:\\TVK\r\n"), std::string::npos);
@@ -103,10 +102,10 @@ TEST_F(ImportCommandTest, RememberedTrueScaleAppliesWithTheSamePrompts)
     fake_ads::push_reply("SCALED");
     fake_ads::push_reply("");
     EXPECT_EQ(import_command(), RSRSLT);
-    EXPECT_EQ(command_log(), (Log{BANNER, "getvar FILEDIA", NAME_PROMPT, MODE_PROMPT, "printf \nSCALED.PLT\n",
-                                  "setvar CMDECHO short:0", "command \"_.OSNAP\" \"_none\"",
-                                  "command \"_.redraw\"", "command \"_.OSNAP\" \"_int\"",
-                                  "setvar CMDECHO short:1"}));
+    EXPECT_EQ(command_log(),
+              (Log{BANNER, "getvar FILEDIA", NAME_PROMPT, MODE_PROMPT, "printf \nSCALED.PLT\n",
+                   "setvar CMDECHO short:0", "command \"_.OSNAP\" \"_none\"", "command \"_.redraw\"",
+                   "command \"_.OSNAP\" \"_int\"", "setvar CMDECHO short:1"}));
     // User (0, 0) and (100, 100) at the default P1 and P2 of an A4 page.
     EXPECT_EQ(fake_ads::calls("entmake"), Log{"entmake LINE 10=(6.25,6.975,0) 11=(256.25,186.975,0)"});
     EXPECT_NE(read_bytes(dir.path() / "TARVOK.CFG").find("\r\n#1\r\n1,15,C:\\TVK\r\n"), std::string::npos);
@@ -148,9 +147,9 @@ TEST_F(ImportCommandTest, ModeAndPercentPrompts)
         bool percent_asked;
         int percent;
     } cases[] = {
-        {{"5"}, 0, false, 27},        {{"2"}, 2, false, 27},        {{"-1"}, -1, false, 27},
-        {{"1", "33"}, 1, true, 33},   {{"1", ""}, 1, true, 27},     {{"1", "-250"}, 1, true, -250},
-        {{""}, 0, false, 27},         {{"^C"}, 0, false, 27},
+        {{"5"}, 0, false, 27},      {{"2"}, 2, false, 27},    {{"-1"}, -1, false, 27},
+        {{"1", "33"}, 1, true, 33}, {{"1", ""}, 1, true, 27}, {{"1", "-250"}, 1, true, -250},
+        {{""}, 0, false, 27},       {{"^C"}, 0, false, 27},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replies[0]);
@@ -195,9 +194,9 @@ TEST_F(ImportCommandTest, NameLongerThanItsBufferIsRefused)
         std::string name;
         bool fits;
     } cases[] = {
-        {0, std::string(131, 'a'), true},            // 135 with ".PLT"
+        {0, std::string(131, 'a'), true},  // 135 with ".PLT"
         {0, std::string(132, 'a'), false},
-        {1, std::string(131, 'a') + ".plt", true},   // 135 as chosen
+        {1, std::string(131, 'a') + ".plt", true},  // 135 as chosen
         {1, std::string(132, 'a') + ".plt", false},
         {1, std::string(400, 'a'), false},
     };
@@ -283,7 +282,8 @@ TEST(ImportFirstRun, LoadsTheConfigurationOnceEvenWhenTheRunEndsEarly)
         fake_ads::set_var_short("FILEDIA", 0);
         fake_ads::push_reply("^C");
         import_command();
-        EXPECT_EQ(command_log(), (Log{"findfile TARVOK.CFG", BANNER, "getvar FILEDIA", NAME_PROMPT, NO_FILE}));
+        EXPECT_EQ(command_log(),
+                  (Log{"findfile TARVOK.CFG", BANNER, "getvar FILEDIA", NAME_PROMPT, NO_FILE}));
         EXPECT_EQ(importer_settings.deviation_percent, 1);
         EXPECT_STREQ(dcl_path, "C:\\T\\TARVOK.DCL");
 

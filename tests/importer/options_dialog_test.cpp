@@ -129,11 +129,8 @@ TEST_F(OptionsDialogTest, PlotterTrueToggles)
         std::vector<std::string> script;  // "=" stands for "KEY="
         int after;
     } cases[] = {
-        {0, {"=1", "accept"}, 1},
-        {1, {"=0", "accept"}, 0},
-        {1, {"=1", "=0", "cancel"}, 0},
-        {0, {"accept"}, 0},
-        {1, {"accept"}, 1},
+        {0, {"=1", "accept"}, 1}, {1, {"=0", "accept"}, 0}, {1, {"=1", "=0", "cancel"}, 0},
+        {0, {"accept"}, 0},       {1, {"accept"}, 1},
     };
     for (const auto& t : toggles) {
         const std::string key = t.key;
@@ -154,7 +151,8 @@ TEST_F(OptionsDialogTest, PlotterTrueToggles)
         fake_ads::push_reply("1,2");
         fake_ads::push_dialog_script({"accept"});
         EXPECT_EQ(run_options_dialog(), 0);
-        EXPECT_EQ(fake_ads::calls("set_tile " + key), (Log{"set_tile " + key + " 0", "set_tile " + key + " 1"}));
+        EXPECT_EQ(fake_ads::calls("set_tile " + key),
+                  (Log{"set_tile " + key + " 0", "set_tile " + key + " 1"}));
     }
 }
 
@@ -174,7 +172,7 @@ TEST_F(OptionsDialogTest, PickShowsTheDialogAgainWithThePoint)
     EXPECT_EQ(run_options_dialog(), 0);
     Log first = showing(" 0.000", " 0.000", false, 15, 1);
     Log expected = Log{"load_dialog C:\\TVK\\TARVOK.DCL", "new_dialog tarvok 1"} + first +
-                   Log{"set_tile standard 0", "set_tile fhm 1", "done_dialog 4", "end_dialog 4",
+                   Log{"set_tile standard 0",       "set_tile fhm 1",     "done_dialog 4", "end_dialog 4",
                        "getpoint Einfuegepunkt : ", "new_dialog tarvok 1"} +
                    showing("1234.500", "-7.250", true, 15, 1) + Log{"end_dialog 1", "unload_dialog 1"};
     EXPECT_EQ(dialog_log(), expected);
@@ -214,11 +212,23 @@ TEST_F(OptionsDialogTest, FailuresAreAlertedAndLeaveNoDialogLoaded)
         int result;
         Log tail;
     } cases[] = {
-        {"no dialog path", "", {"tarvok"}, true, -1,
+        {"no dialog path",
+         "",
+         {"tarvok"},
+         true,
+         -1,
          {"load_dialog ", "alert Dialogladefehler -> TARVOK.DCL"}},
-        {"file does not load", "C:\\ERROR_IN_CFG\\TARVOK.DCL", {"tarvok"}, true, -1,
+        {"file does not load",
+         "C:\\ERROR_IN_CFG\\TARVOK.DCL",
+         {"tarvok"},
+         true,
+         -1,
          {"load_dialog C:\\ERROR_IN_CFG\\TARVOK.DCL", "alert Dialogladefehler -> TARVOK.DCL"}},
-        {"file lacks the dialog", DCL_PATH, {"other"}, true, -1,
+        {"file lacks the dialog",
+         DCL_PATH,
+         {"other"},
+         true,
+         -1,
          {"new_dialog tarvok 1", "alert Fehler beim Starten des Dialoges.", "unload_dialog 1"}},
         {"dialog does not start", DCL_PATH, {"tarvok"}, false, 1, {"start_dialog", "unload_dialog 1"}},
     };

@@ -75,10 +75,12 @@ TEST_F(AutoloadList, UnwritableListIsAlertedAndCanBeRestoredFromItsBackup)
         FileSizeLimit full(list.size());  // room for the backup, not for the longer list
         EXPECT_EQ(extend(), -1);
     }
-    EXPECT_EQ(fake_ads::calls("alert"), std::vector<std::string>{"alert Fehler beim \xD6" "ffnen .."});
+    EXPECT_EQ(fake_ads::calls("alert"), std::vector<std::string>{"alert Fehler beim \xD6"
+                                                                 "ffnen .."});
     EXPECT_EQ(read_bytes(dir / "APPLOAD.DFS"), list);
     EXPECT_EQ(read_bytes(dir / "APPLOAD.100"), list);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "a temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
+        << "a temporary file is left";
 }
 
 TEST_F(AutoloadList, BackupThatCannotBeMadeLeavesTheList)
@@ -151,8 +153,8 @@ TEST_F(InstallConfiguration, UnwritableFileIsAlertedAndTheOldOneStays)
 
     std::string missing_dir = (dir / "nowhere").string() + "\\";
     EXPECT_EQ(write_install_configuration(missing_dir.c_str(), "C:\\ziel"), 1);
-    EXPECT_EQ(fake_ads::calls("alert"), std::vector<std::string>{"alert Fehler beim schreiben von " + missing_dir +
-                                                                 "\\TARVOK.CFG."});
+    EXPECT_EQ(fake_ads::calls("alert"),
+              std::vector<std::string>{"alert Fehler beim schreiben von " + missing_dir + "\\TARVOK.CFG."});
 
     write_bytes(dir / "TARVOK.CFG", old);
     fake_ads::reset();
@@ -162,7 +164,8 @@ TEST_F(InstallConfiguration, UnwritableFileIsAlertedAndTheOldOneStays)
     }
     EXPECT_EQ(fake_ads::calls("alert"), std::vector<std::string>{alert});
     EXPECT_EQ(read_bytes(dir / "TARVOK.CFG"), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "a temporary file is left";
 }
 
 }  // namespace

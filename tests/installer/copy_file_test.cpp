@@ -106,7 +106,8 @@ TEST_F(CopyFile, FullDiskIsAFailureAndLeavesTheOldFile)
         EXPECT_EQ(fake_ads::calls("alert"),
                   std::vector<std::string>{"alert Fehler beim schreiben von " + destination + "."});
         EXPECT_EQ(read_bytes(dir / "dst"), "old");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "a temporary file is left";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
+            << "a temporary file is left";
     }
 }
 

@@ -71,7 +71,8 @@ protected:
     {
         return "TARVOK 1.52 * Konfigrationsdatei \r\n"
                "* ----------------  CFG Datei ----------------------------------------------- \r\n"
-               "#1\r\n0,1.000," + default_target + "\r\n";
+               "#1\r\n0,1.000," +
+               default_target + "\r\n";
     }
 
     TempDir dir;
@@ -98,18 +99,22 @@ TEST_F(InstallCommand, DefaultsInstallEverything)
     for (const std::string& call : fake_ads::log())
         if (call.rfind("set_tile", 0) == 0 || call.rfind("action_tile", 0) == 0) tiles.push_back(call);
     std::vector<std::string> expected_tiles = {
-        "set_tile addmnu 1", "set_tile aload 1", "set_tile zlw " + default_target,
-        "action_tile zlw", "action_tile addmnu", "action_tile aload",
+        "set_tile addmnu 1", "set_tile aload 1",   "set_tile zlw " + default_target,
+        "action_tile zlw",   "action_tile addmnu", "action_tile aload",
     };
     EXPECT_EQ(tiles, expected_tiles);
 
     const std::string t = default_target + "\\";
     std::vector<std::string> expected_lines = {
         "printf Kopiere Dateien..\n",
-        "printf Kopiere  " + t + "tarvok.exp ", "printf 1500  Bytes OK\n",
-        "printf Kopiere  " + t + "tarvok.exe ", "printf 3000  Bytes OK\n",
-        "printf Kopiere  " + t + "tarvr12.exp ", "printf 0  Bytes OK\n",
-        "printf Kopiere  " + t + "tarvok.dcl ", "printf 5  Bytes OK\n",
+        "printf Kopiere  " + t + "tarvok.exp ",
+        "printf 1500  Bytes OK\n",
+        "printf Kopiere  " + t + "tarvok.exe ",
+        "printf 3000  Bytes OK\n",
+        "printf Kopiere  " + t + "tarvr12.exp ",
+        "printf 0  Bytes OK\n",
+        "printf Kopiere  " + t + "tarvok.dcl ",
+        "printf 5  Bytes OK\n",
         "printf Original Menue " + dos_path(host / "acad") + ".MNU \n wird als " + dos_path(host / "acad") +
             ".100 gesichert. \n",
     };
@@ -151,7 +156,8 @@ TEST_F(InstallCommand, WithoutDisketteNothingHappens)
     fake_ads::reset();
     run();
     EXPECT_EQ(fake_ads::calls("alert"),
-              std::vector<std::string>{"alert Installation kann nur von Diskettenlaufwerk \n ausgef\xFC" "hrt werden."});
+              std::vector<std::string>{"alert Installation kann nur von Diskettenlaufwerk \n ausgef\xFC"
+                                       "hrt werden."});
     EXPECT_EQ(fake_ads::calls("printf"), std::vector<std::string>{"printf Kopiere Dateien..\n"});
     EXPECT_TRUE(fake_ads::calls("load_dialog").empty());
     EXPECT_FALSE(fs::exists(installed));
@@ -225,7 +231,8 @@ TEST_F(InstallCommand, TargetOfNinetyCharactersInstallsALongerOneOrOneWithAComma
         std::string alert;  // empty: installs
     } cases[] = {
         {ninety, ""},
-        {ninety + "d", "alert Zielverzeichnis zu lang \n (h\xF6" "chstens 90 Zeichen)."},
+        {ninety + "d", "alert Zielverzeichnis zu lang \n (h\xF6"
+                       "chstens 90 Zeichen)."},
         {base + "a,b", "alert Zielverzeichnis darf kein Komma enthalten."},
     };
     for (const auto& c : cases) {
@@ -235,8 +242,8 @@ TEST_F(InstallCommand, TargetOfNinetyCharactersInstallsALongerOneOrOneWithAComma
         fake_ads::push_dialog_script({"cancel"});
         run();
         const bool installs = c.alert.empty();
-        const std::vector<std::string> shown = installs ? std::vector<std::string>{"install"}
-                                                        : std::vector<std::string>{"install", "install"};
+        const std::vector<std::string> shown =
+            installs ? std::vector<std::string>{"install"} : std::vector<std::string>{"install", "install"};
         const std::vector<std::string> alerts = installs ? std::vector<std::string>{} : std::vector{c.alert};
         EXPECT_EQ(dialogs_shown(), shown);
         EXPECT_EQ(fake_ads::calls("alert"), alerts);

@@ -20,16 +20,16 @@ TEST(RowIndex, NineComparisonsOfVersionAndPlatform)
         const char* platform;
         int row;
     } cases[] = {
-        {"13_c4", "386 DOS Extender", 0},  // equal, equal
+        {"13_c4", "386 DOS Extender", 0},    // equal, equal
         {"13_", "Microsoft Windows NT", 1},  // equal, above
-        {"13_c4", "2", -1},  // equal, below
-        {"14", "386", 1},  // above, equal
-        {"14.0", "Windows", 2},  // above, above
-        {"14", "38", 0},  // above, below (ends early)
-        {"13", "386", -1},  // below (ends early), equal
-        {"12", "Sun", 0},  // below, above
-        {"", "", -2},  // below, below
-        {"13_", "\xE9", 1},  // bytes compare unsigned
+        {"13_c4", "2", -1},                  // equal, below
+        {"14", "386", 1},                    // above, equal
+        {"14.0", "Windows", 2},              // above, above
+        {"14", "38", 0},                     // above, below (ends early)
+        {"13", "386", -1},                   // below (ends early), equal
+        {"12", "Sun", 0},                    // below, above
+        {"", "", -2},                        // below, below
+        {"13_", "\xE9", 1},                  // bytes compare unsigned
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.acadver) + " / " + c.platform);
@@ -116,7 +116,9 @@ TEST_F(PatchMenu, FailuresAreAlertedAndLeaveTheMenuAsItWas)
               std::vector<std::string>{"alert Fehler beim lesen von " + base() + ".100."});
 
     write_bytes(dir / "acad.100", "[->Einlesen]\n");
-    const std::string cannot_write = "alert Fehler beim \xF6" "ffnen von " + base() + ".MNU.";
+    const std::string cannot_write = "alert Fehler beim \xF6"
+                                     "ffnen von " +
+                                     base() + ".MNU.";
     fake_ads::reset();
     {
         FileSizeLimit full(8);  // the new menu breaks off part way
@@ -124,7 +126,8 @@ TEST_F(PatchMenu, FailuresAreAlertedAndLeaveTheMenuAsItWas)
     }
     EXPECT_EQ(fake_ads::calls("alert"), std::vector<std::string>{cannot_write});
     EXPECT_EQ(read_bytes(dir / "acad.MNU"), "original\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "a temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
+        << "a temporary file is left";
     EXPECT_TRUE(fake_ads::calls("command").empty());
 }
 
@@ -168,8 +171,8 @@ TEST_F(InstallMenu, PatchesTheRowsMarkerAndExtendsTheList)
         std::string menu;
         std::string entry;
     } cases[] = {
-        {"13_c4", "386 DOS Extender", "***POP1\n[->Einlesen]\n[TARVOK]^C^Ctarvok\nID_Import\n[->Import/Export]\n",
-         "C:\\ziel\\tarvok\n"},
+        {"13_c4", "386 DOS Extender",
+         "***POP1\n[->Einlesen]\n[TARVOK]^C^Ctarvok\nID_Import\n[->Import/Export]\n", "C:\\ziel\\tarvok\n"},
         {"13_c4", "Windows", "***POP1\n[->Einlesen]\nID_Import\n[TARVOK]^C^Ctarvok\n[->Import/Export]\n",
          "C:\\ziel\\tarvok\n"},
         {"14.0", "Windows", "***POP1\n[->Einlesen]\nID_Import\n[->Import/Export]\n[TARVOK]^C^Ctarvok\n",
@@ -229,7 +232,9 @@ TEST_F(InstallMenu, UnwritableMenuIsReportedAndTheListStillExtended)
         install_menu();
     }
     std::vector<std::string> expected = {
-        "alert Fehler beim \xF6" "ffnen von " + base() + ".MNU.",
+        "alert Fehler beim \xF6"
+        "ffnen von " +
+            base() + ".MNU.",
         "alert Fehler bei Menuerstellung!",
     };
     EXPECT_EQ(fake_ads::calls("alert"), expected);

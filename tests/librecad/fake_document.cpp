@@ -34,14 +34,16 @@ void FakeDocument::addLines(std::vector<QPointF> const& points, bool closed)
 {
     EXPECT_FALSE(closed);
     EXPECT_GE(points.size(), 2u);
-    for (std::size_t i = 1; i < points.size(); ++i) addLine(const_cast<QPointF*>(&points[i - 1]), const_cast<QPointF*>(&points[i]));
+    for (std::size_t i = 1; i < points.size(); ++i)
+        addLine(const_cast<QPointF*>(&points[i - 1]), const_cast<QPointF*>(&points[i]));
 }
 
-void FakeDocument::addText(QString txt, QString sty, QPointF* start, double height, double angle, DPI::HAlign ha,
-                           DPI::VAlign va)
+void FakeDocument::addText(QString txt, QString sty, QPointF* start, double height, double angle,
+                           DPI::HAlign ha, DPI::VAlign va)
 {
-    add("TEXT " + current_ + " " + point(*start) + " " + num(height) + " " + num(angle) + " " + std::to_string(ha) +
-        " " + std::to_string(va) + " " + sty.toStdString() + " [" + txt.toLatin1().toStdString() + "]");
+    add("TEXT " + current_ + " " + point(*start) + " " + num(height) + " " + num(angle) + " " +
+        std::to_string(ha) + " " + std::to_string(va) + " " + sty.toStdString() + " [" +
+        txt.toLatin1().toStdString() + "]");
 }
 
 void FakeDocument::addCircle(QPointF* start, qreal radius)
@@ -82,7 +84,9 @@ void FakeDocument::addInsert(QString name, QPointF ins, QPointF scale, qreal rot
     ASSERT_TRUE(index >= 0 && index < static_cast<int>(block_files.size())) << name.toStdString();
     const std::string& file = block_files[static_cast<std::size_t>(index)];
     std::size_t hatches = 0;
-    for (std::size_t at = file.find("\nHATCH\n"); at != std::string::npos; at = file.find("\nHATCH\n", at + 1)) ++hatches;
+    for (std::size_t at = file.find("\nHATCH\n"); at != std::string::npos;
+         at = file.find("\nHATCH\n", at + 1))
+        ++hatches;
     add("FILL " + current_ + " " + std::to_string(hatches));
 }
 
@@ -107,7 +111,10 @@ void FakeDocument::getCurrentLayerProperties(int* c, DPI::LineWidth* w, DPI::Lin
     *t = pen.type;
 }
 
-void FakeDocument::setCurrentLayerProperties(int c, DPI::LineWidth w, DPI::LineType t) { layers[current_] = {c, w, t}; }
+void FakeDocument::setCurrentLayerProperties(int c, DPI::LineWidth w, DPI::LineType t)
+{
+    layers[current_] = {c, w, t};
+}
 
 std::ostream& operator<<(std::ostream& out, const FakePen& pen)
 {

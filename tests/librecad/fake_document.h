@@ -46,33 +46,98 @@ public:
     void addLines(std::vector<QPointF> const& points, bool closed) override;
     void addPolyline(std::vector<Plug_VertexData> const& points, bool closed) override;
     void addSplinePoints(std::vector<QPointF> const&, bool) override { unexpected("addSplinePoints"); }
-    void addImage(int, QPointF*, QPointF*, QPointF*, int, int, QString, int, int, int) override { unexpected("addImage"); }
+    void addImage(int, QPointF*, QPointF*, QPointF*, int, int, QString, int, int, int) override
+    {
+        unexpected("addImage");
+    }
     void addInsert(QString name, QPointF ins, QPointF scale, qreal rot) override;
     QString addBlockfromFromdisk(QString fullName) override;
     void addEntity(Plug_Entity*) override { unexpected("addEntity"); }
-    Plug_Entity* newEntity(enum DPI::ETYPE) override { unexpected("newEntity"); return nullptr; }
+    Plug_Entity* newEntity(enum DPI::ETYPE) override
+    {
+        unexpected("newEntity");
+        return nullptr;
+    }
     void removeEntity(Plug_Entity*) override { unexpected("removeEntity"); }
     void setLayer(QString name) override;
     QString getCurrentLayer() override { return QString::fromStdString(current_); }
     QStringList getAllLayer() override;
     QStringList getAllBlocks() override { return {}; }
-    bool deleteLayer(QString) override { unexpected("deleteLayer"); return false; }
+    bool deleteLayer(QString) override
+    {
+        unexpected("deleteLayer");
+        return false;
+    }
     void getCurrentLayerProperties(int* c, DPI::LineWidth* w, DPI::LineType* t) override;
-    void getCurrentLayerProperties(int*, QString*, QString*) override { unexpected("getCurrentLayerProperties"); }
+    void getCurrentLayerProperties(int*, QString*, QString*) override
+    {
+        unexpected("getCurrentLayerProperties");
+    }
     void setCurrentLayerProperties(int c, DPI::LineWidth w, DPI::LineType t) override;
-    void setCurrentLayerProperties(int, QString const&, QString const&) override { unexpected("setCurrentLayerProperties"); }
-    bool getPoint(QPointF*, const QString&, QPointF*) override { unexpected("getPoint"); return false; }
-    Plug_Entity* getEnt(const QString&) override { unexpected("getEnt"); return nullptr; }
-    bool getSelect(QList<Plug_Entity*>*, const QString&) override { unexpected("getSelect"); return false; }
-    bool getAllEntities(QList<Plug_Entity*>*, bool) override { unexpected("getAllEntities"); return false; }
-    bool getVariableInt(const QString&, int*) override { unexpected("getVariableInt"); return false; }
-    bool getVariableDouble(const QString&, double*) override { unexpected("getVariableDouble"); return false; }
-    bool addVariable(const QString&, int, int) override { unexpected("addVariable"); return false; }
-    bool addVariable(const QString&, double, int) override { unexpected("addVariable"); return false; }
-    bool getInt(int*, const QString&, const QString&) override { unexpected("getInt"); return false; }
-    bool getReal(qreal*, const QString&, const QString&) override { unexpected("getReal"); return false; }
-    bool getString(QString*, const QString&, const QString&) override { unexpected("getString"); return false; }
-    QString realToStr(const qreal, const int, const int) override { unexpected("realToStr"); return {}; }
+    void setCurrentLayerProperties(int, QString const&, QString const&) override
+    {
+        unexpected("setCurrentLayerProperties");
+    }
+    bool getPoint(QPointF*, const QString&, QPointF*) override
+    {
+        unexpected("getPoint");
+        return false;
+    }
+    Plug_Entity* getEnt(const QString&) override
+    {
+        unexpected("getEnt");
+        return nullptr;
+    }
+    bool getSelect(QList<Plug_Entity*>*, const QString&) override
+    {
+        unexpected("getSelect");
+        return false;
+    }
+    bool getAllEntities(QList<Plug_Entity*>*, bool) override
+    {
+        unexpected("getAllEntities");
+        return false;
+    }
+    bool getVariableInt(const QString&, int*) override
+    {
+        unexpected("getVariableInt");
+        return false;
+    }
+    bool getVariableDouble(const QString&, double*) override
+    {
+        unexpected("getVariableDouble");
+        return false;
+    }
+    bool addVariable(const QString&, int, int) override
+    {
+        unexpected("addVariable");
+        return false;
+    }
+    bool addVariable(const QString&, double, int) override
+    {
+        unexpected("addVariable");
+        return false;
+    }
+    bool getInt(int*, const QString&, const QString&) override
+    {
+        unexpected("getInt");
+        return false;
+    }
+    bool getReal(qreal*, const QString&, const QString&) override
+    {
+        unexpected("getReal");
+        return false;
+    }
+    bool getString(QString*, const QString&, const QString&) override
+    {
+        unexpected("getString");
+        return false;
+    }
+    QString realToStr(const qreal, const int, const int) override
+    {
+        unexpected("realToStr");
+        return {};
+    }
 
 private:
     // Calls the plugin has no business making fail the test.

@@ -109,7 +109,8 @@ TEST(Palette, EveryNumberHasLibreCadsColour)
         table.push_back(std::stoi((*it)[1]) << 16 | std::stoi((*it)[2]) << 8 | std::stoi((*it)[3]));
     ASSERT_GE(table.size(), 256u);
     for (int aci = 1; aci <= 255; ++aci)
-        EXPECT_EQ(tarvok_librecad::librecad_colour(aci), table[static_cast<std::size_t>(aci)]) << "ACI " << aci;
+        EXPECT_EQ(tarvok_librecad::librecad_colour(aci), table[static_cast<std::size_t>(aci)])
+            << "ACI " << aci;
 }
 
 }  // namespace

@@ -61,7 +61,10 @@ public:
             ScriptIo& script;
             cadhost::dcl::DialogIO& session;
             Io(ScriptIo& s, cadhost::dcl::DialogIO& io) : script(s), session(io) {}
-            std::optional<std::string> next_line(const std::string& prompt) override { return script.input.line(prompt); }
+            std::optional<std::string> next_line(const std::string& prompt) override
+            {
+                return script.input.line(prompt);
+            }
             void print(const std::string& text) override { script.console.print(text); }
             void run_action(int h, const std::string& key, const std::string& value, int reason) override
             {
@@ -112,16 +115,15 @@ std::vector<std::string> expected_entities(const cadhost::Drawing& d)
         case cadhost::EntityKind::Line:
             out.push_back("LINE " + layer + " " + a + " " + num(e.b.x) + " " + num(e.b.y));
             break;
-        case cadhost::EntityKind::Circle:
-            out.push_back("CIRCLE " + layer + " " + a + " " + num(e.r));
-            break;
+        case cadhost::EntityKind::Circle: out.push_back("CIRCLE " + layer + " " + a + " " + num(e.r)); break;
         case cadhost::EntityKind::Arc:
             out.push_back("ARC " + layer + " " + a + " " + num(e.r) + " " + num(e.start_angle()) + " " +
                           num(e.end_angle()));
             break;
         case cadhost::EntityKind::Text: {
             const auto& t = d.text(e);
-            out.push_back("TEXT " + layer + " " + a + " " + num(e.r) + " rot=" + rounded(cadhost::radians_from_degrees(e.rotation())) + " " +
+            out.push_back("TEXT " + layer + " " + a + " " + num(e.r) +
+                          " rot=" + rounded(cadhost::radians_from_degrees(e.rotation())) + " " +
                           std::to_string(t.halign) + " " + std::to_string(t.valign) + " " +
                           (t.style.empty() ? "standard" : t.style) + " [" + t.text + "]");
             break;
@@ -143,7 +145,8 @@ std::vector<std::string> expected_entities(const cadhost::Drawing& d)
         case cadhost::EntityKind::Spline: break;
         }
     }
-    for (const auto& [layer, n] : fills) out.push_back("FILL " + d.layers()[layer].name + " " + std::to_string(n));
+    for (const auto& [layer, n] : fills)
+        out.push_back("FILL " + d.layers()[layer].name + " " + std::to_string(n));
     return out;
 }
 
@@ -157,7 +160,8 @@ std::vector<std::string> recorded_entities(const FakeDocument& doc)
             std::string kind, layer, x, y, h, rot;
             s >> kind >> layer >> x >> y >> h >> rot;
             std::string rest = line.substr(static_cast<std::size_t>(s.tellg()));  // may hold line feeds
-            line = kind + " " + layer + " " + x + " " + y + " " + h + " rot=" + rounded(std::strtod(rot.c_str(), nullptr)) + rest;
+            line = kind + " " + layer + " " + x + " " + y + " " + h +
+                   " rot=" + rounded(std::strtod(rot.c_str(), nullptr)) + rest;
         }
         out.push_back(line);
     }
@@ -178,7 +182,8 @@ const PlotCase plot_cases[] = {
     {"labels_keep_every_byte", "tests/golden/labels_keep_every_byte.plt", "accept\n", ""},
     {"arcs_and_circles", "tests/golden/absolute_lines_and_chorded_arcs.plt", "accept\n", ""},
     {"ink_pens_layers", "tests/golden/ink_pens_layers.plt", "accept\n", ""},
-    {"user_units_at_true_scale", "tests/golden/user_units_at_true_scale.plt", "ptreu\naccept\n", "--true-scale"},
+    {"user_units_at_true_scale", "tests/golden/user_units_at_true_scale.plt", "ptreu\naccept\n",
+     "--true-scale"},
 };
 
 void PrintTo(const PlotCase& c, std::ostream* out) { *out << c.name; }
@@ -197,13 +202,14 @@ TEST_P(PluginImport, DocumentHoldsWhatPlt2dxfWrites)
     FakeDocument doc;
     ScriptFrontend front(std::string("plot.plt\n") + c.dialog);
     std::ostringstream log;
-    tarvok_librecad::ImportResult result = tarvok_librecad::run_import(user, tarvok_librecad::host_drives(HOST_DIR, HOST_DRIVE), doc, front, log, nullptr);
+    tarvok_librecad::ImportResult result = tarvok_librecad::run_import(
+        user, tarvok_librecad::host_drives(HOST_DIR, HOST_DRIVE), doc, front, log, nullptr);
     ASSERT_TRUE(result.ran) << log.str() << front.transcript();
     EXPECT_FALSE(result.stopped);
 
     // the dialog's defaults are the classic import's
-    std::string command = std::string(PLT2DXF) + " --classic -o " + (tmp / "out.dxf").string() + " " + c.plt2dxf_options + " " +
-                          (fs::path(user) / "plot.plt").string() + " >/dev/null";
+    std::string command = std::string(PLT2DXF) + " --classic -o " + (tmp / "out.dxf").string() + " " +
+                          c.plt2dxf_options + " " + (fs::path(user) / "plot.plt").string() + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     cadhost::Drawing expected;
     cadhost::dxf::ReadReport report = cadhost::dxf::read((tmp / "out.dxf").string(), expected);
@@ -230,7 +236,9 @@ TEST_P(PluginImport, DocumentHoldsWhatPlt2dxfWrites)
     // limits cannot reach the document: said once when the plot sets them
     std::string shown = front.transcript();
     std::size_t said = 0;
-    for (std::size_t at = shown.find("cannot set them"); at != std::string::npos; at = shown.find("cannot set them", at + 1)) ++said;
+    for (std::size_t at = shown.find("cannot set them"); at != std::string::npos;
+         at = shown.find("cannot set them", at + 1))
+        ++said;
     EXPECT_EQ(said, result.limits_changed ? 1u : 0u) << shown;
 }
 
@@ -241,7 +249,8 @@ TEST(PluginImportProgress, CancelStopsTheCopyAndSaysHowFarItGot)
     std::string error;
     ASSERT_TRUE(tarvok_librecad::prepare_user_dir(HOST_DIR, user, error)) << error;
     std::string plot = "IN;SP1;PU0,0;PD";
-    for (int i = 1; i <= 10000; ++i) plot += std::to_string(i % 2 ? 400 : 0) + "," + std::to_string(i * 4) + (i < 10000 ? "," : ";");
+    for (int i = 1; i <= 10000; ++i)
+        plot += std::to_string(i % 2 ? 400 : 0) + "," + std::to_string(i * 4) + (i < 10000 ? "," : ";");
     write_bytes(fs::path(user) / "plot.plt", plot + "PU;\n");
 
     FakeDocument doc;
@@ -252,14 +261,15 @@ TEST(PluginImportProgress, CancelStopsTheCopyAndSaysHowFarItGot)
         calls.push_back(n);
         return calls.size() < 2;
     };
-    tarvok_librecad::ImportResult result =
-        tarvok_librecad::run_import(user, tarvok_librecad::host_drives(HOST_DIR, HOST_DRIVE), doc, front, log, progress);
+    tarvok_librecad::ImportResult result = tarvok_librecad::run_import(
+        user, tarvok_librecad::host_drives(HOST_DIR, HOST_DRIVE), doc, front, log, progress);
     ASSERT_TRUE(result.ran) << log.str() << front.transcript();
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(calls, (std::vector<std::size_t>{4096, 8192}));
     EXPECT_EQ(result.entities, 8192u);
     EXPECT_EQ(doc.entities.size(), 8192u);
-    EXPECT_NE(front.transcript().find("Import cancelled: 8192 entities"), std::string::npos) << front.transcript();
+    EXPECT_NE(front.transcript().find("Import cancelled: 8192 entities"), std::string::npos)
+        << front.transcript();
 }
 
 TEST(MirrorFills, WithoutRoomForTheirFilesTheyAreCountedAndTheRestArrives)
@@ -303,7 +313,8 @@ TEST(MirrorManyParts, HatchesAndSplinesInTheBlockAndLineweightsAsPenWidths)
     e.extra = drawing.add_hatch_data(rows);
     drawing.add_entity(e, pen);
     e.kind = cadhost::EntityKind::Spline;
-    e.extra = drawing.add_spline_data({8, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {3, 1, 0}, {4, 4, 0}}});
+    e.extra = drawing.add_spline_data(
+        {8, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {3, 1, 0}, {4, 4, 0}}});
     drawing.add_entity(e, pen);
     mirror.finish();
 
@@ -313,7 +324,9 @@ TEST(MirrorManyParts, HatchesAndSplinesInTheBlockAndLineweightsAsPenWidths)
     const std::string& block = doc.block_files[0];
     EXPECT_NE(block.find("91\n2\n92\n2\n"), std::string::npos) << "both paths in one hatch";
     std::size_t lines = 0;
-    for (std::size_t at = block.find("\nLINE\n"); at != std::string::npos; at = block.find("\nLINE\n", at + 1)) ++lines;
+    for (std::size_t at = block.find("\nLINE\n"); at != std::string::npos;
+         at = block.find("\nLINE\n", at + 1))
+        ++lines;
     EXPECT_EQ(lines, 10u + 4u);  // ten rows, four of them (y 3.5 to 6.5) cut in two by the island
     EXPECT_NE(block.find("\nSPLINE\n"), std::string::npos);
     EXPECT_NE(block.find("71\n3\n72\n8\n73\n4\n"), std::string::npos);
@@ -344,8 +357,11 @@ TEST(MirrorLayers, LinetypesAsTheNearestLineTypesAndTrueColours)
         std::vector<double> pattern;
         DPI::LineType type;
     } cases[] = {
-        {{0, -1}, DPI::DotLine},          {{2, -2}, DPI::DashLine},         {{5, -1, 1, -1}, DPI::CenterLine},
-        {{8, -1, 0, -1}, DPI::DashDotLine}, {{7, -1, 0, -1, 0, -1}, DPI::DivideLine},
+        {{0, -1}, DPI::DotLine},
+        {{2, -2}, DPI::DashLine},
+        {{5, -1, 1, -1}, DPI::CenterLine},
+        {{8, -1, 0, -1}, DPI::DashDotLine},
+        {{7, -1, 0, -1, 0, -1}, DPI::DivideLine},
         {{5, -1, 0, -1, 1, -1, 0, -1}, DPI::BorderLine},
     };
     for (const auto& c : cases) {

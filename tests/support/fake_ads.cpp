@@ -57,10 +57,7 @@ std::string num(double v)
     return buf;
 }
 
-std::string point(const double* p)
-{
-    return "(" + num(p[0]) + "," + num(p[1]) + "," + num(p[2]) + ")";
-}
+std::string point(const double* p) { return "(" + num(p[0]) + "," + num(p[1]) + "," + num(p[2]) + ")"; }
 
 void record(const std::string& line)
 {
@@ -142,8 +139,16 @@ using namespace fake_ads;
 
 extern "C" {
 
-int ads_init(int, char**) { record("init"); return RTNORM; }
-int ads_link(int cbc) { record("link " + std::to_string(cbc)); return -1; }
+int ads_init(int, char**)
+{
+    record("init");
+    return RTNORM;
+}
+int ads_link(int cbc)
+{
+    record("link " + std::to_string(cbc));
+    return -1;
+}
 
 int ads_defun(const char* sname, short funcno)
 {
@@ -163,8 +168,16 @@ int ads_undef(const char* sname, short funcno)
     return RTNORM;
 }
 
-int ads_getfuncode(void) { record("getfuncode"); return st().funcode; }
-int ads_retvoid(void) { record("retvoid"); return RTNORM; }
+int ads_getfuncode(void)
+{
+    record("getfuncode");
+    return st().funcode;
+}
+int ads_retvoid(void)
+{
+    record("retvoid");
+    return RTNORM;
+}
 
 int ads_command(int rtype, ...)
 {
@@ -341,8 +354,16 @@ int ads_printf(const char* format, ...)
     return n;
 }
 
-int ads_prompt(const char* str) { record(std::string("prompt ") + str); return RTNORM; }
-int ads_alert(const char* str) { record(std::string("alert ") + str); return RTNORM; }
+int ads_prompt(const char* str)
+{
+    record(std::string("prompt ") + str);
+    return RTNORM;
+}
+int ads_alert(const char* str)
+{
+    record(std::string("alert ") + str);
+    return RTNORM;
+}
 void ads_fail(const char* str) { record(std::string("fail ") + str); }
 
 int ads_load_dialog(const char* dclfile, int* dcl_id)
@@ -390,8 +411,14 @@ int ads_start_dialog(ads_hdlg hdlg, int* status)
     st().scripts.pop_front();
     *status = DLGCANCEL;
     for (const std::string& step : script) {
-        if (step == "accept") { *status = DLGOK; break; }
-        if (step == "cancel") { *status = DLGCANCEL; break; }
+        if (step == "accept") {
+            *status = DLGOK;
+            break;
+        }
+        if (step == "cancel") {
+            *status = DLGCANCEL;
+            break;
+        }
         std::string key = step.substr(0, step.find('='));
         if (step.find('=') != std::string::npos) d->tiles[key] = step.substr(step.find('=') + 1);
         auto act = d->actions.find(key);
@@ -404,7 +431,10 @@ int ads_start_dialog(ads_hdlg hdlg, int* status)
             pkt.reason = 1;
             act->second(&pkt);
         }
-        if (d->done) { *status = d->status; break; }
+        if (d->done) {
+            *status = d->status;
+            break;
+        }
     }
     st().last_tiles = d->tiles;
     record("end_dialog " + std::to_string(*status));

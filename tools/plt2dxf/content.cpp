@@ -18,11 +18,13 @@ constexpr char escape = '\033';
 constexpr std::string_view pjl_line = "@PJL";
 
 // The two-letter instructions of HP-GL (the 7470A, 7475A and their kin) and HP-GL/2.
-constexpr std::string_view mnemonics =
-    "AA AC AD AF AH AP AR AS AT BF BL BP BR BZ CA CC CF CI CM CO CP CR CS CT CV DC DF DI DL DP DR DS DT DV EA EC EP "
-    "ER ES EW FI FN FP FR FS FT GC GM GP IM IN IP IR IV IW KY LA LB LM LO LT MC MG MT NP NR OA OC OD OE OF OG OH OI "
-    "OK OL OO OP OS OT OW PA PB PC PD PE PG PM PP PR PS PT PU PW QL RA RF RO RP RR RT SA SB SC SD SG SI SL SM SP SR "
-    "SS ST SV TD TL TR UC UL VA VN VS WD WG WU XT YT";
+constexpr std::string_view mnemonics = "AA AC AD AF AH AP AR AS AT BF BL BP BR BZ CA CC CF CI CM CO CP CR CS "
+                                       "CT CV DC DF DI DL DP DR DS DT DV EA EC EP "
+                                       "ER ES EW FI FN FP FR FS FT GC GM GP IM IN IP IR IV IW KY LA LB LM LO "
+                                       "LT MC MG MT NP NR OA OC OD OE OF OG OH OI "
+                                       "OK OL OO OP OS OT OW PA PB PC PD PE PG PM PP PR PS PT PU PW QL RA RF "
+                                       "RO RP RR RT SA SB SC SD SG SI SL SM SP SR "
+                                       "SS ST SV TD TL TR UC UL VA VN VS WD WG WU XT YT";
 // Instructions whose parameters are text or bytes of any kind: once one has
 // begun, the rest is not checked.
 constexpr std::string_view free_form = "BL CO DT LB PE SM WD";
@@ -61,7 +63,8 @@ std::size_t preamble_end(std::string_view head)
                 // a group letter, then values each ended by a letter, the last upper case
                 if (kind != '%' && p < n) ++p;
                 while (p < n) {
-                    while (p < n && (digit(head[p]) || head[p] == '-' || head[p] == '+' || head[p] == '.')) ++p;
+                    while (p < n && (digit(head[p]) || head[p] == '-' || head[p] == '+' || head[p] == '.'))
+                        ++p;
                     if (p >= n || !letter(head[p])) break;
                     if (head[p++] <= 'Z') break;
                 }
@@ -99,16 +102,17 @@ Content content_of_bytes(std::string_view head)
     if (own_output(head)) return Content::own_output;
     std::size_t p = preamble_end(head), n = head.size();
     for (int seen = 0; seen < instructions_to_see; ++seen) {
-        while (p < n && (head[p] == ';' || head[p] == ' ' || head[p] == '\t' || head[p] == '\r' || head[p] == '\n' ||
-                         head[p] == '\0'))  // some drivers pad with NUL bytes
+        while (p < n && (head[p] == ';' || head[p] == ' ' || head[p] == '\t' || head[p] == '\r' ||
+                         head[p] == '\n' || head[p] == '\0'))  // some drivers pad with NUL bytes
             ++p;
         if (p >= n || (seen > 0 && head[p] == escape)) return seen > 0 ? Content::plot : Content::other;
         if (p + 1 >= n || !letter(head[p]) || !letter(head[p + 1]) || !listed(mnemonics, head, p))
             return Content::other;
         if (listed(free_form, head, p)) return Content::plot;
         p += 2;
-        while (p < n && (digit(head[p]) || head[p] == ',' || head[p] == '.' || head[p] == '-' || head[p] == '+' ||
-                         head[p] == ' ' || head[p] == '\t' || head[p] == '\r' || head[p] == '\n'))
+        while (p < n &&
+               (digit(head[p]) || head[p] == ',' || head[p] == '.' || head[p] == '-' || head[p] == '+' ||
+                head[p] == ' ' || head[p] == '\t' || head[p] == '\r' || head[p] == '\n'))
             ++p;
         if (p < n && head[p] != ';' && head[p] != escape && !letter(head[p])) return Content::other;
     }

@@ -77,13 +77,15 @@ std::string deliver(const std::string& made, const std::string& target)
     bool read_error = false;
     int error = 0;
     if (target == standard_stream) {
-        error = copy_out(in, [](const char* p, std::size_t n) { return write_all(STDOUT_FILENO, p, n); }, read_error);
+        error = copy_out(
+            in, [](const char* p, std::size_t n) { return write_all(STDOUT_FILENO, p, n); }, read_error);
     } else {
         host::FileReplacement out(target, own_mark());
         error = out.error();
         if (!error)
-            error = copy_out(in, [&](const char* p, std::size_t n) { return out.write(p, n) ? 0 : out.error(); },
-                             read_error);
+            error = copy_out(
+                in, [&](const char* p, std::size_t n) { return out.write(p, n) ? 0 : out.error(); },
+                read_error);
         if (!error) error = out.commit();
     }
     close(in);

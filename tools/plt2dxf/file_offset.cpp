@@ -50,7 +50,8 @@ std::optional<std::uintmax_t> read_offset(pid_t host, dev_t dev, ino_t ino)
 {
     std::optional<std::uintmax_t> best;
     for (const std::string& child : children_of(host))
-        if (std::optional<std::uintmax_t> at = offset_in(child, dev, ino)) best = std::max(best.value_or(0), *at);
+        if (std::optional<std::uintmax_t> at = offset_in(child, dev, ino))
+            best = std::max(best.value_or(0), *at);
     return best;
 }
 

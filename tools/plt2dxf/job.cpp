@@ -197,7 +197,8 @@ void shown_as_output(std::string& message, const host::FileReplacement* written,
 {
     if (!written || written->temp_path().empty()) return;
     const std::string& temp = written->temp_path();
-    for (std::size_t at; (at = message.find(temp)) != std::string::npos;) message.replace(at, temp.size(), shown_output(output));
+    for (std::size_t at; (at = message.find(temp)) != std::string::npos;)
+        message.replace(at, temp.size(), shown_output(output));
 }
 
 // Opens path as descriptor `to` of a host about to start, and keeps no other
@@ -326,10 +327,21 @@ std::string RunningJob::read_standard_input()
 
 void RunningJob::start_host(const Installation& inst, const Options& opts)
 {
-    std::vector<std::string> args = {inst.cadhost, "--cwd", work_, "--support", inst.host_dir, "--drive", inst.host_drive,
-                                     "--script", work_ + "/import.scr", "--transcript", work_ + "/transcript.txt",
-                                     "--summary", work_ + "/summary.txt",
-                                     "--app-timeout", exact_number(opts.hang_limit)};
+    std::vector<std::string> args = {inst.cadhost,
+                                     "--cwd",
+                                     work_,
+                                     "--support",
+                                     inst.host_dir,
+                                     "--drive",
+                                     inst.host_drive,
+                                     "--script",
+                                     work_ + "/import.scr",
+                                     "--transcript",
+                                     work_ + "/transcript.txt",
+                                     "--summary",
+                                     work_ + "/summary.txt",
+                                     "--app-timeout",
+                                     exact_number(opts.hang_limit)};
     if (!job_.dxf.empty()) {
         args.push_back(drawing_ ? "--save-into" : "--save");
         args.push_back(drawing_file());
@@ -339,7 +351,8 @@ void RunningJob::start_host(const Installation& inst, const Options& opts)
         args.push_back(preview_file());
         const cadhost::preview::Style& style = opts.preview_style;
         if (style.size)
-            args.push_back("--preview-size=" + std::to_string(style.size->first) + "x" + std::to_string(style.size->second));
+            args.push_back("--preview-size=" + std::to_string(style.size->first) + "x" +
+                           std::to_string(style.size->second));
         if (style.black) args.push_back("--background=black");
         if (style.monochrome) args.push_back("--monochrome");
     }
@@ -361,8 +374,10 @@ void RunningJob::start_host(const Installation& inst, const Options& opts)
         execv(argv[0], argv.data());
         _exit(127);
     }
-    if (pid_ < 0) start_error_ = no_host_start_msg;
-    else setpgid(pid_, pid_);  // also here, so that stop() finds the group at once
+    if (pid_ < 0)
+        start_error_ = no_host_start_msg;
+    else
+        setpgid(pid_, pid_);  // also here, so that stop() finds the group at once
 }
 
 RunningJob::~RunningJob()
@@ -444,16 +459,19 @@ JobResult RunningJob::finish(int wait_status)
         // The host names the file it wrote into; the user knows the output.
         shown_as_output(said, drawing_.get(), job_.dxf);
         if (job_.preview) shown_as_output(said, preview_.get(), *job_.preview);
-        if (!said.empty()) r.message = said;
+        if (!said.empty())
+            r.message = said;
         else if (WIFSIGNALED(wait_status))
             r.message = host_signal_msg + std::to_string(WTERMSIG(wait_status)) + see_verbose;
         else
             r.message = host_status_msg + std::to_string(WEXITSTATUS(wait_status)) + see_verbose;
         return r;
     }
-    if (!job_.dxf.empty()) r.message = drawing_ ? put_in_place(*drawing_, job_.dxf) : deliver(drawing_file(), job_.dxf);
+    if (!job_.dxf.empty())
+        r.message = drawing_ ? put_in_place(*drawing_, job_.dxf) : deliver(drawing_file(), job_.dxf);
     if (r.message.empty() && job_.preview)
-        r.message = preview_ ? put_in_place(*preview_, *job_.preview) : deliver(preview_file(), *job_.preview);
+        r.message =
+            preview_ ? put_in_place(*preview_, *job_.preview) : deliver(preview_file(), *job_.preview);
     r.ok = r.message.empty();
     return r;
 }

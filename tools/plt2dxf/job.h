@@ -18,11 +18,11 @@ namespace plt2dxf {
 // Where the host, the importer and the prepared host folder are: in the
 // build tree, or in an installed tree.
 struct Installation {
-    std::string cadhost;     // the host program
-    std::string host_dir;    // the folder the installer prepared (APPLOAD.DFS, TARVOK.CFG, menu)
-    std::string host_drive;  // "LETTER=DIR": the drive the host folder's paths name
-    std::string example;     // the bundled example plot
-    std::string example_out; // where the example's results go
+    std::string cadhost;      // the host program
+    std::string host_dir;     // the folder the installer prepared (APPLOAD.DFS, TARVOK.CFG, menu)
+    std::string host_drive;   // "LETTER=DIR": the drive the host folder's paths name
+    std::string example;      // the bundled example plot
+    std::string example_out;  // where the example's results go
 };
 
 // Finds the installation from this program's own place, so that a moved

@@ -77,7 +77,8 @@ void record(Report& report, Tally& t, std::size_t files, const Job& j, const Job
         report.problem(format(failed_fmt, t.done, files, plot.c_str(), r.message.c_str(), r.omitted.c_str()));
     } else if (r.entities == 0) {
         ++t.empty;
-        report.problem(format(empty_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str(), r.omitted.c_str()));
+        report.problem(
+            format(empty_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str(), r.omitted.c_str()));
     } else {
         report.file_line(format(done_fmt, t.done, files, plot.c_str(), outputs_of(j).c_str(), r.entities,
                                 r.omitted.c_str()));
@@ -154,7 +155,9 @@ int run(int argc, char** argv)
     signals::install();
     Report report(drawing_on_stdout(o), o.quiet);
     auto started = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
     std::vector<std::unique_ptr<RunningJob>> running;  // in the order they started
     std::size_t next = 0;
     std::uintmax_t bytes_all = 0;
@@ -162,7 +165,8 @@ int run(int argc, char** argv)
     Tally t;
     RestEstimate rest;
     while (t.done < jobs.size() && !signals::stop_requested()) {
-        while (next < jobs.size() && running.size() < static_cast<std::size_t>(o.jobs) && !signals::stop_requested()) {
+        while (next < jobs.size() && running.size() < static_cast<std::size_t>(o.jobs) &&
+               !signals::stop_requested()) {
             const Job& j = jobs[next++];
             if (!j.refused.empty()) {
                 record(report, t, jobs.size(), j, JobResult{false, 0, j.refused, {}});
@@ -181,12 +185,14 @@ int run(int argc, char** argv)
         int status = 0;
         pid_t pid;
         while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
-            auto it = std::find_if(running.begin(), running.end(), [&](const auto& job) { return job->pid() == pid; });
+            auto it = std::find_if(running.begin(), running.end(),
+                                   [&](const auto& job) { return job->pid() == pid; });
             if (it == running.end()) continue;
             RunningJob& job = **it;
             record(report, t, jobs.size(), job.job(), job.finish(status));
             if (o.verbose)
-                report.diagnostic(format(transcript_fmt, shown_name(job.job()).c_str(), job.transcript().c_str()));
+                report.diagnostic(
+                    format(transcript_fmt, shown_name(job.job()).c_str(), job.transcript().c_str()));
             if (o.keep_work) report.note(format(kept_fmt, shown_path(job.keep()).c_str()));
             running.erase(it);
         }

@@ -75,8 +75,10 @@ constexpr char stdin_twice_msg[] = "standard input (-) can be read once only";
 constexpr char stdin_alone_msg[] = "standard input (-) is read alone, with -o OUT.dxf or -o -";
 constexpr char stdout_alone_msg[] = "-o - writes one drawing only: name one plot";
 constexpr char preview_stdout_msg[] = "--preview needs a file or a directory, not standard output";
-constexpr char preview_only_output_msg[] = "--preview-only writes no drawing: name the picture with --preview, not -o";
-constexpr char style_without_preview_msg[] = "--preview-size, --background and --monochrome need --preview or --preview-only";
+constexpr char preview_only_output_msg[] =
+    "--preview-only writes no drawing: name the picture with --preview, not -o";
+constexpr char style_without_preview_msg[] =
+    "--preview-size, --background and --monochrome need --preview or --preview-only";
 constexpr char usage_error_msg[] = "plt2dxf: %s\n(plt2dxf --help shows the usage)\n";
 constexpr char needs_path_msg[] = " needs a path";
 constexpr char bad_freehand_msg[] = "--freehand needs an integer percent from 0 to 100";
@@ -87,34 +89,46 @@ constexpr char bad_hang_limit_msg[] = "--hang-limit needs a number of seconds ab
 
 // Keys of the options without a short letter.
 enum Key {
-    key_preview = 256, key_preview_only, key_preview_size, key_background, key_monochrome, key_freehand, key_at,
-    key_min_length, key_classic, key_true_scale, key_true_drawing, key_plotter_true, key_hang_limit, key_keep, key_version
+    key_preview = 256,
+    key_preview_only,
+    key_preview_size,
+    key_background,
+    key_monochrome,
+    key_freehand,
+    key_at,
+    key_min_length,
+    key_classic,
+    key_true_scale,
+    key_true_drawing,
+    key_plotter_true,
+    key_hang_limit,
+    key_keep,
+    key_version
 };
 
 constexpr char short_options[] = "o:j:rqvh";
-constexpr option long_options[] = {
-    {"output", required_argument, nullptr, 'o'},
-    {"preview", required_argument, nullptr, key_preview},
-    {"preview-only", no_argument, nullptr, key_preview_only},
-    {"preview-size", required_argument, nullptr, key_preview_size},
-    {"background", required_argument, nullptr, key_background},
-    {"monochrome", no_argument, nullptr, key_monochrome},
-    {"freehand", required_argument, nullptr, key_freehand},
-    {"at", required_argument, nullptr, key_at},
-    {"min-length", required_argument, nullptr, key_min_length},
-    {"classic", no_argument, nullptr, key_classic},
-    {"true-scale", no_argument, nullptr, key_true_scale},
-    {"true-drawing", no_argument, nullptr, key_true_drawing},
-    {"plotter-true", no_argument, nullptr, key_plotter_true},
-    {"recursive", no_argument, nullptr, 'r'},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"hang-limit", required_argument, nullptr, key_hang_limit},
-    {"keep", no_argument, nullptr, key_keep},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, key_version},
-    {nullptr, 0, nullptr, 0}};
+constexpr option long_options[] = {{"output", required_argument, nullptr, 'o'},
+                                   {"preview", required_argument, nullptr, key_preview},
+                                   {"preview-only", no_argument, nullptr, key_preview_only},
+                                   {"preview-size", required_argument, nullptr, key_preview_size},
+                                   {"background", required_argument, nullptr, key_background},
+                                   {"monochrome", no_argument, nullptr, key_monochrome},
+                                   {"freehand", required_argument, nullptr, key_freehand},
+                                   {"at", required_argument, nullptr, key_at},
+                                   {"min-length", required_argument, nullptr, key_min_length},
+                                   {"classic", no_argument, nullptr, key_classic},
+                                   {"true-scale", no_argument, nullptr, key_true_scale},
+                                   {"true-drawing", no_argument, nullptr, key_true_drawing},
+                                   {"plotter-true", no_argument, nullptr, key_plotter_true},
+                                   {"recursive", no_argument, nullptr, 'r'},
+                                   {"jobs", required_argument, nullptr, 'j'},
+                                   {"hang-limit", required_argument, nullptr, key_hang_limit},
+                                   {"keep", no_argument, nullptr, key_keep},
+                                   {"quiet", no_argument, nullptr, 'q'},
+                                   {"verbose", no_argument, nullptr, 'v'},
+                                   {"help", no_argument, nullptr, 'h'},
+                                   {"version", no_argument, nullptr, key_version},
+                                   {nullptr, 0, nullptr, 0}};
 
 // The whole text as one number; finite only, since "inf" and "nan" are
 // numbers to from_chars but not to the host.
@@ -221,7 +235,8 @@ std::optional<Options> parse_options(int argc, char** argv, bool& help_shown)
         return take_option(key, value, name, o, error);
     };
     std::string error;
-    if (!cadhost::read_options(argc, argv, short_options, long_options, take, o.plots, error)) return fail(error);
+    if (!cadhost::read_options(argc, argv, short_options, long_options, take, o.plots, error))
+        return fail(error);
     if (help || version) {
         std::fputs(help ? usage_text : version_text, stdout);
         help_shown = true;

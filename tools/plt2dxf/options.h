@@ -17,9 +17,9 @@ constexpr int min_freehand_percent = 0;
 constexpr int max_freehand_percent = 100;
 
 struct Options {
-    std::optional<std::string> output;   // -o: a file, "-", or a directory for batches
-    std::optional<std::string> preview;  // --preview: likewise, but never "-"
-    bool preview_only = false;           // --preview-only: the picture, no drawing
+    std::optional<std::string> output;      // -o: a file, "-", or a directory for batches
+    std::optional<std::string> preview;     // --preview: likewise, but never "-"
+    bool preview_only = false;              // --preview-only: the picture, no drawing
     cadhost::preview::Style preview_style;  // --preview-size, --background, --monochrome
     std::optional<int> freehand_percent;
     std::optional<std::pair<double, double>> at;

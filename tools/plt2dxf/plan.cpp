@@ -29,7 +29,8 @@ constexpr char not_regular[] = "not a regular file (a pipe is read as -)";
 constexpr char cannot_write_in[] = "cannot write in ";
 constexpr char no_plot_in_folder[] = "no plot file in this folder";
 constexpr char cannot_write_msg[] = "plt2dxf: %s: cannot write there\n";
-constexpr char batch_dirs_msg[] = "plt2dxf: with several plots or a folder, -o and --preview name existing directories\n";
+constexpr char batch_dirs_msg[] =
+    "plt2dxf: with several plots or a folder, -o and --preview name existing directories\n";
 constexpr char preview_format_msg[] = "plt2dxf: %s%s\n";  // the host's own text after the name
 constexpr char written_twice_fmt[] = "%s and %s would both be written to %s";
 constexpr char drawing_is_preview_fmt[] = "%s would hold both the drawing and the preview of %s";
@@ -45,7 +46,10 @@ struct FileKey {
     dev_t dev = 0;
     ino_t ino = 0;
     std::string name;  // empty for an existing file
-    bool operator<(const FileKey& o) const { return std::tie(dev, ino, name) < std::tie(o.dev, o.ino, o.name); }
+    bool operator<(const FileKey& o) const
+    {
+        return std::tie(dev, ino, name) < std::tie(o.dev, o.ino, o.name);
+    }
 };
 
 std::optional<FileKey> key_of(const struct stat& st)
@@ -75,7 +79,8 @@ std::optional<FileKey> key_of_output(const std::string& path)
     fs::path p(target);
     fs::path below = p.filename();
     for (fs::path dir = p.parent_path();; dir = dir.parent_path()) {
-        if (stat(dir.empty() ? "." : dir.c_str(), &st) == 0) return FileKey{st.st_dev, st.st_ino, below.string()};
+        if (stat(dir.empty() ? "." : dir.c_str(), &st) == 0)
+            return FileKey{st.st_dev, st.st_ino, below.string()};
         if (dir.empty() || dir == dir.parent_path()) return std::nullopt;
         below = dir.filename() / below;
     }
@@ -89,7 +94,8 @@ std::string check_plot(const std::string& plot, std::optional<FileKey>& key, std
         key = key_of_stream(STDIN_FILENO);
         return {};
     }
-    if (stat(plot.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? no_such_file : std::strerror(errno);
+    if (stat(plot.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? no_such_file : std::strerror(errno);
     key = key_of(st);
     if (S_ISDIR(st.st_mode)) return is_a_directory;
     if (!S_ISREG(st.st_mode)) return not_regular;
@@ -174,10 +180,7 @@ std::vector<Found> find_plots(const Options& o, bool& folder_named)
     return found;
 }
 
-bool writable_dir(const fs::path& dir)
-{
-    return access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
-}
+bool writable_dir(const fs::path& dir) { return access(dir.empty() ? "." : dir.c_str(), W_OK) == 0; }
 
 // Whether the output can be written as the host's writer writes it: a
 // device or FIFO through itself, a file by a new one in its real folder.
@@ -242,7 +245,8 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
     std::vector<Found> found = find_plots(o, folder_named);
     bool batch = o.plots.size() > 1 || folder_named;
     bool output_folder = false, preview_folder = false;
-    for (auto [given, folder] : {std::pair{&o.output, &output_folder}, std::pair{&o.preview, &preview_folder}}) {
+    for (auto [given, folder] :
+         {std::pair{&o.output, &output_folder}, std::pair{&o.preview, &preview_folder}}) {
         if (!*given || **given == standard_stream) continue;
         std::string why;
         *folder = is_folder(**given, why);
@@ -255,7 +259,8 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
         return std::nullopt;
     }
     if (o.preview && !preview_folder && !cadhost::preview::is_preview_path(*o.preview)) {
-        std::fprintf(stderr, preview_format_msg, shown_path(*o.preview).c_str(), cadhost::preview::unknown_format_msg);
+        std::fprintf(stderr, preview_format_msg, shown_path(*o.preview).c_str(),
+                     cadhost::preview::unknown_format_msg);
         return std::nullopt;
     }
     std::vector<Job> jobs;
@@ -265,7 +270,8 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
         j.plot = f.plot;
         std::optional<FileKey> key;
         j.refused = f.refused.empty() ? check_plot(f.plot, key, j.size) : f.refused;
-        if (j.refused.empty() && f.plot != standard_stream && (f.content ? *f.content : content_of(f.plot)) != Content::plot)
+        if (j.refused.empty() && f.plot != standard_stream &&
+            (f.content ? *f.content : content_of(f.plot)) != Content::plot)
             j.refused = not_a_plot_msg;
         if (key) plots.emplace(*key, jobs.size());
         fs::path stem = fs::path(f.plot).stem();
@@ -282,7 +288,8 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
         for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr}) {
             if (!out || out->empty() || *out == standard_stream || !j.refused.empty()) continue;
             std::error_code ec;
-            if (j.make_folders && !fs::exists(fs::path(*out).parent_path(), ec)) continue;  // made when the job starts
+            if (j.make_folders && !fs::exists(fs::path(*out).parent_path(), ec))
+                continue;  // made when the job starts
             std::string why = unwritable(*out);
             if (why.empty()) continue;
             // A folder named by -o or --preview is a usage error; one of its
@@ -309,7 +316,8 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
             if (!key) continue;
             std::string& why = collided[i];
             if (auto p = plots.find(*key); p != plots.end()) {
-                if (why.empty()) why = text_of(replaces_input_fmt, shown_output(*out), shown_name(jobs[p->second]));
+                if (why.empty())
+                    why = text_of(replaces_input_fmt, shown_output(*out), shown_name(jobs[p->second]));
                 continue;
             }
             auto [at, fresh] = outputs.emplace(*key, i);
@@ -319,7 +327,8 @@ std::optional<std::vector<Job>> plan_jobs(const Options& o)
                 if (why.empty()) why = text_of(drawing_is_preview_fmt, shown_output(*out), shown_name(j));
                 continue;
             }
-            std::string both = text_of(written_twice_fmt, shown_name(jobs[first]), shown_name(j), shown_output(*out));
+            std::string both =
+                text_of(written_twice_fmt, shown_name(jobs[first]), shown_name(j), shown_output(*out));
             if (why.empty()) why = both;
             if (collided[first].empty()) collided[first] = both;
         }

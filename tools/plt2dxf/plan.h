@@ -18,8 +18,8 @@ struct Job {
     std::string plot;  // as the user gave it, or "-"
     std::string dxf;   // where the drawing goes, or "-"; empty for --preview-only
     std::optional<std::string> preview;
-    std::string refused;      // why the plot cannot be imported; empty when it can
-    std::uintmax_t size = 0;  // of the plot, when known
+    std::string refused;        // why the plot cannot be imported; empty when it can
+    std::uintmax_t size = 0;    // of the plot, when known
     bool make_folders = false;  // the outputs' folders mirror a plot folder's and are made when it starts
 };
 

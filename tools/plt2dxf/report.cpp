@@ -19,8 +19,10 @@ std::string clock_text(double seconds)
 {
     long s = static_cast<long>(seconds + 0.5);
     char buf[32];
-    if (s >= 3600) std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    else std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
+    if (s >= 3600)
+        std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    else
+        std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
     return buf;
 }
 
@@ -52,9 +54,11 @@ std::optional<double> RestEstimate::next(const Progress& p)
     // first second, when the pace means little.
     double rest = -1;
     if (p.seconds >= 1 && p.bytes_done > 0 && p.bytes_done < p.bytes_all)
-        rest = p.seconds * static_cast<double>(p.bytes_all - p.bytes_done) / static_cast<double>(p.bytes_done);
+        rest =
+            p.seconds * static_cast<double>(p.bytes_all - p.bytes_done) / static_cast<double>(p.bytes_done);
     if (p.seconds >= 1 && p.done > 0 && p.done < p.files)
-        rest = std::max(rest, p.seconds * static_cast<double>(p.files - p.done) / static_cast<double>(p.done));
+        rest =
+            std::max(rest, p.seconds * static_cast<double>(p.files - p.done) / static_cast<double>(p.done));
     double passed = p.seconds - last_at_;
     if (last_) {
         // without a pace (the last plot read, being saved) the last estimate runs down
@@ -90,10 +94,7 @@ Report::Report(bool drawing_on_stdout, bool quiet)
 {
 }
 
-Report::~Report()
-{
-    clear_status();
-}
+Report::~Report() { clear_status(); }
 
 void Report::clear_status()
 {

@@ -17,7 +17,7 @@ struct Progress {
     std::uintmax_t bytes_done = 0, bytes_all = 0;  // of the plots, those being read counted as far as read
     std::string current;                           // the plot being read, if any
     std::optional<int> current_percent;
-    bool current_saving = false;                   // its drawing is being saved
+    bool current_saving = false;  // its drawing is being saved
 };
 
 // The time left at the pace so far, bounded so that it never grows by more

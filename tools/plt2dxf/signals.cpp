@@ -63,9 +63,6 @@ void wait(int timeout_ms)
     }
 }
 
-int stop_requested()
-{
-    return stop_signal;
-}
+int stop_requested() { return stop_signal; }
 
 }  // namespace plt2dxf::signals

@@ -96,9 +96,9 @@ private:
     bool running_ = true;
     std::optional<double> timeout_;
     channel::Writer answer_;
-    unsigned area_ = 0;                    // the application's current batch area
-    bool batched_ = false;                 // serving the batch area: answers go to discarded_
-    unsigned char discarded_[64] = {};     // a batched call's answer, which nobody reads
+    unsigned area_ = 0;                 // the application's current batch area
+    bool batched_ = false;              // serving the batch area: answers go to discarded_
+    unsigned char discarded_[64] = {};  // a batched call's answer, which nobody reads
 };
 
 }  // namespace cadhost

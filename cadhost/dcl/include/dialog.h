@@ -49,8 +49,8 @@ public:
 
     bool running = false;
     bool finished = false;
-    bool retired = false;             // its file was unloaded or re-used while it ran
-    std::optional<int> done_status;   // set by done() from an action
+    bool retired = false;            // its file was unloaded or re-used while it ran
+    std::optional<int> done_status;  // set by done() from an action
 
 private:
     void collect(const Tile& tile, int parent_group);

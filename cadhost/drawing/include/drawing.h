@@ -25,11 +25,11 @@ using host::SplineData;
 using host::Vertex;
 
 struct Layer {
-    std::string name;  // as first given; matched case-insensitively
-    int colour = 7;    // 1..255
+    std::string name;                           // as first given; matched case-insensitively
+    int colour = 7;                             // 1..255
     int lineweight = host::lineweight_default;  // hundredths of a millimetre
-    int linetype = continuous;  // index into Drawing::linetypes, or continuous
-    int true_colour = no_true_colour;  // 0xRRGGBB, beside the colour index
+    int linetype = continuous;                  // index into Drawing::linetypes, or continuous
+    int true_colour = no_true_colour;           // 0xRRGGBB, beside the colour index
     bool operator==(const Layer&) const = default;
 
     static constexpr int continuous = -1;
@@ -39,11 +39,11 @@ struct Layer {
 enum class EntityKind : std::uint8_t { Line, Circle, Arc, Text, Polyline, Hatch, Spline };
 
 struct TextData {
-    std::string text;  // Latin-1 bytes as the application gave them
-    std::string style; // group 7, empty for the default
-    int halign = 0;    // group 72
-    int valign = 0;    // group 73
-    double width = 1;  // group 41, the width factor
+    std::string text;    // Latin-1 bytes as the application gave them
+    std::string style;   // group 7, empty for the default
+    int halign = 0;      // group 72
+    int valign = 0;      // group 73
+    double width = 1;    // group 41, the width factor
     double oblique = 0;  // group 51, degrees from the vertical, clockwise
 };
 
@@ -61,7 +61,7 @@ struct TextData {
 struct Entity {
     EntityKind kind = EntityKind::Line;
     std::int16_t lineweight = host::lineweight_by_layer;  // in the padding after kind
-    std::uint32_t layer = 0;  // index into Drawing::layers
+    std::uint32_t layer = 0;                              // index into Drawing::layers
     std::uint32_t extra = 0;
     Point a;
     Point b;

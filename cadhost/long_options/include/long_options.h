@@ -13,7 +13,8 @@ namespace cadhost {
 // Takes one option: its key (the short letter or the long option's val),
 // its value (null when a required value is missing) and its name as the
 // messages show it ("--open", "-o"). False with the reason in error.
-using TakeOption = std::function<bool(int key, const char* value, const std::string& name, std::string& error)>;
+using TakeOption =
+    std::function<bool(int key, const char* value, const std::string& name, std::string& error)>;
 
 // Reads every option of argv (bundles, -oVALUE, --opt=VALUE, abbreviations of
 // long options, "--" ending them), handing each to take; the arguments that

@@ -62,7 +62,7 @@ private:
     bool interactive_;
     std::unique_ptr<LineEditor> editor_;  // on the terminal, when libedit is there
     std::deque<std::string> pending_;
-    std::string buffer_;  // read but not yet taken
+    std::string buffer_;   // read but not yet taken
     bool at_end_ = false;  // the descriptor has no more
     bool ended_ = false;   // no more input, whatever the descriptor holds
     bool interrupted_ = false;

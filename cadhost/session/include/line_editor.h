@@ -20,7 +20,7 @@ enum class Completion { none, commands, files };
 // What the editor asks of the session.
 struct EditorHooks {
     std::function<std::vector<std::string>()> command_names;  // every name typed at "Command: "
-    std::function<void()> help;                                // F1: shows the commands
+    std::function<void()> help;                               // F1: shows the commands
 };
 
 class LineEditor {

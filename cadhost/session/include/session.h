@@ -128,7 +128,7 @@ private:
     ConsoleFrontend console_front_;
     Drawing drawing_;
     Sysvars sysvars_;
-    std::unique_ptr<AppServer> server_;  // serves the applications' calls
+    std::unique_ptr<AppServer> server_;               // serves the applications' calls
     std::vector<std::unique_ptr<Application>> apps_;  // load order
     std::set<std::string> autoload_seen_;             // autoload entries loaded or tried
     std::vector<MenuItem> menu_;
@@ -136,7 +136,7 @@ private:
     std::string last_command_;  // what an empty Enter at the terminal repeats
     std::optional<std::string> lost_;
     std::optional<std::string> failure_;  // see script_failure()
-    std::unique_ptr<char[]> reserve_;  // freed when memory runs out
+    std::unique_ptr<char[]> reserve_;     // freed when memory runs out
     bool too_large_ = false;
     std::string opened_, not_kept_;  // the drawing opened, and what of it is not held ("3 INSERT, 1 HATCH")
 };

@@ -41,7 +41,8 @@ enum Kind : std::uint32_t {
     msg_action = 3,   // host -> app: run a tile action (handle, key, value, reason)
     msg_call = 10,    // app -> host: op code and arguments
     msg_reply = 11,   // app -> host: reply status of the request being served
-    msg_batch = 12,   // app -> host: the current batch area is full; answered with an empty msg_answer once served
+    msg_batch =
+        12,  // app -> host: the current batch area is full; answered with an empty msg_answer once served
 };
 
 // Second word of a call: which ads_* operation.
@@ -181,10 +182,30 @@ private:
 class Reader {
 public:
     Reader(const unsigned char* buf, std::size_t length) : buf_(buf), len_(length) {}
-    std::uint32_t u32() { std::uint32_t v = 0; raw(&v, sizeof v); return v; }
-    std::int32_t i32() { std::int32_t v = 0; raw(&v, sizeof v); return v; }
-    std::int64_t i64() { std::int64_t v = 0; raw(&v, sizeof v); return v; }
-    double f64() { double v = 0; raw(&v, sizeof v); return v; }
+    std::uint32_t u32()
+    {
+        std::uint32_t v = 0;
+        raw(&v, sizeof v);
+        return v;
+    }
+    std::int32_t i32()
+    {
+        std::int32_t v = 0;
+        raw(&v, sizeof v);
+        return v;
+    }
+    std::int64_t i64()
+    {
+        std::int64_t v = 0;
+        raw(&v, sizeof v);
+        return v;
+    }
+    double f64()
+    {
+        double v = 0;
+        raw(&v, sizeof v);
+        return v;
+    }
     // The bytes stay in the buffer: copy them before the next message.
     std::string_view bytes();
     bool ok() const { return !bad_; }

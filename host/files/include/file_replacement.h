@@ -94,12 +94,12 @@ private:
     int replace_regular(const struct stat& st);
     void fail(int error);
 
-    std::string target_;  // a native path: the file finally written, links followed
-    std::string folder_;  // how the target's path names its folder, for temp_path()
-    int dir_ = -1;        // the target's folder: every name below is in it
-    std::string name_;    // the target's name
+    std::string target_;       // a native path: the file finally written, links followed
+    std::string folder_;       // how the target's path names its folder, for temp_path()
+    int dir_ = -1;             // the target's folder: every name below is in it
+    std::string name_;         // the target's name
     std::string mark_ = "tv";  // begins a temporary file's name, after the "."
-    std::string temp_name_;  // empty when written through or once committed
+    std::string temp_name_;    // empty when written through or once committed
     std::string temp_;
     int fd_ = -1;
     int error_ = 0;

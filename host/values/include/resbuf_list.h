@@ -18,11 +18,14 @@ static inline enum rb_value_kind rb_kind(int code)
 {
     switch (code) {
     case RTNONE: return RB_NONE;
-    case RTREAL: case RTANG: return RB_REAL;
-    case RTPOINT: case RT3DPOINT: return RB_POINT;
+    case RTREAL:
+    case RTANG: return RB_REAL;
+    case RTPOINT:
+    case RT3DPOINT: return RB_POINT;
     case RTSHORT: return RB_SHORT;
     case RTLONG: return RB_LONG;
-    case RTSTR: case RTDXF0: return RB_STRING;
+    case RTSTR:
+    case RTDXF0: return RB_STRING;
     default: break;
     }
     /* DXF group codes of entity lists. */

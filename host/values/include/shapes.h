@@ -40,12 +40,12 @@ struct PatternLine {
 struct HatchData {
     std::string pattern;  // "SOLID" or a pattern's name
     bool solid = true;
-    Point elevation;      // group 10
-    int style = 0;        // 75: 0 odd parity, 1 outermost, 2 ignore
-    int pattern_type = 1; // 76: 0 user-defined, 1 predefined, 2 custom
-    double angle = 0;     // 52, degrees
-    double scale = 1;     // 41, scale or spacing
-    bool cross = false;   // 77
+    Point elevation;       // group 10
+    int style = 0;         // 75: 0 odd parity, 1 outermost, 2 ignore
+    int pattern_type = 1;  // 76: 0 user-defined, 1 predefined, 2 custom
+    double angle = 0;      // 52, degrees
+    double scale = 1;      // 41, scale or spacing
+    bool cross = false;    // 77
     std::vector<PatternLine> lines;
     std::vector<HatchPath> paths;
 };

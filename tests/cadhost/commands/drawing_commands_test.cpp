@@ -40,12 +40,10 @@ TEST(DrawingCommands, ImporterListsBuildTheDrawing)
          {{S("_.LAYER"), S("_MA"), S("lt_-1"), S("_MA"), S("0"), S("")},
           {S("_.LAYER"), S("_MA"), S("LT_-1"), S("")}},
          "layers 0:7,lt_-1:7 current lt_-1 lim 420,297"},
-        {"pen 0 falls back to layer 0",
-         {{S("_.LAYER"), S("_SET"), Short(0), S("")}},
-         fresh},
+        {"pen 0 falls back to layer 0", {{S("_.LAYER"), S("_SET"), Short(0), S("")}}, fresh},
         {"long option names, colour list and Enter for the current layer",
-         {{S("LAYER"), S("_MAKE"), S("a"), S("_make"), S("b"), S("_COLOR"), S("4"), S("a,B"),
-           S("_C"), Short(9), S(""), S("_S"), S("A"), S("")}},
+         {{S("LAYER"), S("_MAKE"), S("a"), S("_make"), S("b"), S("_COLOR"), S("4"), S("a,B"), S("_C"),
+           Short(9), S(""), S("_S"), S("A"), S("")}},
          "layers 0:7,a:4,b:9 current a lim 420,297"},
         {"rectangle as one wide segment",
          {{S("_.PLINE"), Pt(0, 1.25), S("_w"), Real(1.25), S(""), Pt(10, 1.25), S("")}},
@@ -75,9 +73,7 @@ TEST(DrawingCommands, ImporterListsBuildTheDrawing)
         {"arc end past 360 wraps round",
          {{S("_.ARC"), Pt(0, 1), S("_c"), Pt(0, 0), S("_a"), S("300")}},
          fresh + " | ARC@0 0,0 r1 90..30"},
-        {"plot size as upper limit",
-         {{S("_.LIMMAX"), Pt(200, 200)}},
-         "layers 0:7 current 0 lim 200,200"},
+        {"plot size as upper limit", {{S("_.LIMMAX"), Pt(200, 200)}}, "layers 0:7 current 0 lim 200,200"},
         {"figures land on the current layer",
          {{S("_.LAYER"), S("_MA"), Short(2), S("")}, {S("_.DONUT"), Real(0), Real(2), Pt(1, 1), S("")}},
          "layers 0:7,2:7 current 2 lim 420,297 | PLINE@2 closed (0.5,1 w1-1 b1) (1.5,1 w1-1 b1)"},
@@ -112,7 +108,8 @@ TEST(DrawingCommands, InvalidColourLeavesTheLayerColourWithANote)
         EXPECT_EQ(summary(d), c.expected) << c.what;
         cadhost::Outcome first = run_drawing_command(d, c.commands.front());
         EXPECT_TRUE(first.ok) << c.what;
-        EXPECT_NE(first.message.find("LAYER: colour must be"), std::string::npos) << c.what << ": " << first.message;
+        EXPECT_NE(first.message.find("LAYER: colour must be"), std::string::npos)
+            << c.what << ": " << first.message;
     }
 }
 
@@ -122,12 +119,15 @@ TEST(DrawingCommands, LayerLineweightsAreTheNearestStandardOnes)
 {
     const Accepted cases[] = {
         {"exact, on a new layer and on the current one",
-         {{S("_.LAYER"), S("_MA"), S("P1"), S("_LWeight"), Real(0.35), S("P1"), S("_lw"), Real(0.5), S(""), S("")}},
+         {{S("_.LAYER"), S("_MA"), S("P1"), S("_LWeight"), Real(0.35), S("P1"), S("_lw"), Real(0.5), S(""),
+           S("")}},
          "layers 0:7,P1:7/50 current P1 lim 420,297"},
         {"nearest, for a list of layers",
-         {{S("_.LAYER"), S("_MA"), S("P2"), S("_MA"), S("P1"), S("_LWEIGHT"), Real(0.3333), S("p1,P2"), S("")}},
+         {{S("_.LAYER"), S("_MA"), S("P2"), S("_MA"), S("P1"), S("_LWEIGHT"), Real(0.3333), S("p1,P2"),
+           S("")}},
          "layers 0:7,P2:7/35,P1:7/35 current P1 lim 420,297"},
-        {"zero and the widest", {{S("_.LAYER"), S("_lw"), Short(0), S("0"), S("_MA"), S("W"), S("_lw"), S("2.11"), S("W"), S("")}},
+        {"zero and the widest",
+         {{S("_.LAYER"), S("_lw"), Short(0), S("0"), S("_MA"), S("W"), S("_lw"), S("2.11"), S("W"), S("")}},
          "layers 0:7/0,W:7/211 current W lim 420,297"},
         {"too wide: kept, with a note",
          {{S("_.LAYER"), S("_MA"), S("P1"), S("_lw"), Real(2.5), S("P1"), S("")}},
@@ -162,7 +162,8 @@ TEST(DrawingCommands, InvalidValuesAreRefusedWithNothingHalfMade)
     const Refused cases[] = {
         {"colour as a word", {S("_.LAYER"), S("_col"), S("red"), S("0"), S("")}, "colour"},
         {"colour for a missing layer after a good make",
-         {S("_.LAYER"), S("_MA"), S("new"), S("_col"), Short(2), S("new,ghost"), S("")}, "ghost"},
+         {S("_.LAYER"), S("_MA"), S("new"), S("_col"), Short(2), S("new,ghost"), S("")},
+         "ghost"},
         {"set a missing layer", {S("_.LAYER"), S("_MA"), S("new"), S("_SET"), S("ghost"), S("")}, "ghost"},
         {"unknown option", {S("_.LAYER"), S("_MA"), S("new"), S("_frobnicate"), S("")}, "FROBNICATE"},
         {"bad layer name", {S("_.LAYER"), S("_MA"), S("a<b"), S("")}, "a<b"},
@@ -173,17 +174,21 @@ TEST(DrawingCommands, InvalidValuesAreRefusedWithNothingHalfMade)
         {"one point", {S("_.PLINE"), Pt(0, 0), S("")}, "PLINE: a polyline needs at least two points"},
         {"no point", {S("_.PLINE"), S("")}, "start point"},
         {"negative width (rectangle to the left)",
-         {S("_.PLINE"), Pt(0, -0.5), S("_w"), Real(-0.5), S(""), Pt(-10, -0.5), S("")}, "negative"},
-        {"negative ending width", {S("_.PLINE"), Pt(0, 0), S("_w"), Real(1), Real(-1), Pt(1, 0), S("")},
+         {S("_.PLINE"), Pt(0, -0.5), S("_w"), Real(-0.5), S(""), Pt(-10, -0.5), S("")},
+         "negative"},
+        {"negative ending width",
+         {S("_.PLINE"), Pt(0, 0), S("_w"), Real(1), Real(-1), Pt(1, 0), S("")},
          "negative"},
         {"infinite point", {S("_.PLINE"), Pt(0, 0), Pt(inf, 0), S("")}, "finite"},
-        {"not-a-number width", {S("_.PLINE"), Pt(0, 0), S("_w"), Real(nan), S(""), Pt(1, 0), S("")},
+        {"not-a-number width",
+         {S("_.PLINE"), Pt(0, 0), S("_w"), Real(nan), S(""), Pt(1, 0), S("")},
          "finite"},
         {"option not held", {S("_.PLINE"), Pt(0, 0), S("_a"), Pt(1, 0), S("")}, "option"},
         {"zero wedge", {S("_.DONUT"), Real(0), Real(0), Pt(0, 0), S("")}, "DONUT: diameters"},
         {"inside above outside", {S("_.DONUT"), Real(3), Real(2), Pt(0, 0), S("")}, "diameters"},
         {"negative inside", {S("_.DONUT"), Real(-1), Real(2), Pt(0, 0), S("")}, "diameters"},
-        {"text where a centre is wanted", {S("_.DONUT"), Real(0), Real(2), Pt(0, 0), S("here"), S("")},
+        {"text where a centre is wanted",
+         {S("_.DONUT"), Real(0), Real(2), Pt(0, 0), S("here"), S("")},
          "centre"},
         {"zero angle", {S("_arc"), Pt(0, 0), S("_c"), Pt(2.5, 0), S("_a"), Real(0)}, "ARC: included angle"},
         {"full turn", {S("_arc"), Pt(0, 0), S("_c"), Pt(2.5, 0), S("_a"), Real(360)}, "included angle"},
@@ -198,7 +203,9 @@ TEST(DrawingCommands, InvalidValuesAreRefusedWithNothingHalfMade)
     };
     for (const auto& c : cases) {
         Drawing d;
-        ASSERT_TRUE(run_drawing_command(d, {S("_.LAYER"), S("_MA"), S("keep"), S("_col"), Short(3), S("keep"), S("")}).ok);
+        ASSERT_TRUE(
+            run_drawing_command(d, {S("_.LAYER"), S("_MA"), S("keep"), S("_col"), Short(3), S("keep"), S("")})
+                .ok);
         std::string before = dump_of(d);
         cadhost::Outcome o = run_drawing_command(d, c.tokens);
         EXPECT_FALSE(o.ok) << c.what;
@@ -209,8 +216,8 @@ TEST(DrawingCommands, InvalidValuesAreRefusedWithNothingHalfMade)
 
 TEST(DrawingCommands, NamesAreRecognisedAsTheHostTypesThem)
 {
-    for (const char* name : {"_.LAYER", "LAYER", "_LAYER", ".layer", "_.PLINE", "pline", "_.DONUT",
-                             "_arc", "ARC", "_.arc", "_.LIMMAX", "limmax"})
+    for (const char* name : {"_.LAYER", "LAYER", "_LAYER", ".layer", "_.PLINE", "pline", "_.DONUT", "_arc",
+                             "ARC", "_.arc", "_.LIMMAX", "limmax"})
         EXPECT_TRUE(cadhost::is_drawing_command(name)) << name;
     for (const char* name : {"_.OSNAP", "_.redraw", "_.menu", "", "_", "LAYERS", "LINE", "c:tarvok"})
         EXPECT_FALSE(cadhost::is_drawing_command(name)) << name;
@@ -224,10 +231,10 @@ namespace {
 // either carried out or refused with the drawing untouched.
 TEST(DrawingCommands, RandomTokenListsNeverHalfMakeAnything)
 {
-    const Tokens vocabulary = {
-        S(""), S("_MA"), S("_col"), S("_SET"), S("_w"), S("_c"), S("_a"), S("_x"), S("a"), S("a,0"),
-        S("1,2"), S("7"), S("inf"), Short(0), Short(1), Short(300), Short(-2), Real(0), Real(2.5),
-        Real(-1), Real(nan), Real(400), Pt(0, 0), Pt(1, 1), Pt(inf, 0), Pt(-3, 4, 5)};
+    const Tokens vocabulary = {S(""),     S("_MA"),   S("_col"), S("_SET"),  S("_w"),     S("_c"),  S("_a"),
+                               S("_x"),   S("a"),     S("a,0"),  S("1,2"),   S("7"),      S("inf"), Short(0),
+                               Short(1),  Short(300), Short(-2), Real(0),    Real(2.5),   Real(-1), Real(nan),
+                               Real(400), Pt(0, 0),   Pt(1, 1),  Pt(inf, 0), Pt(-3, 4, 5)};
     const char* names[] = {"_.LAYER", "_.PLINE", "_.DONUT", "_arc", "_.LIMMAX"};
     unsigned state = 12345;
     auto next = [&state](unsigned n) {

@@ -20,17 +20,21 @@ TEST(EntityLists, ValidListsAreStored)
         List list;
         std::string expected;
     } cases[] = {
-        {"line, Z kept", {Type("LINE"), GroupPt(10, 20, 20, 0), GroupPt(11, 30, 20, -1.5)},
+        {"line, Z kept",
+         {Type("LINE"), GroupPt(10, 20, 20, 0), GroupPt(11, 30, 20, -1.5)},
          fresh + " | LINE@0 20,20,0 30,20,-1.5"},
-        {"zero-length line", {Type("LINE"), GroupPt(10, 1, 1), GroupPt(11, 1, 1)},
+        {"zero-length line",
+         {Type("LINE"), GroupPt(10, 1, 1), GroupPt(11, 1, 1)},
          fresh + " | LINE@0 1,1,0 1,1,0"},
         {"line on a layer made for it",
          {Type("LINE"), GroupText(8, "LT_9"), GroupPt(10, 0, 0), GroupPt(11, 1, 0)},
          "layers 0:7,LT_9:7 current 0 lim 420,297 | LINE@LT_9 0,0,0 1,0,0"},
         {"circle", {Type("CIRCLE"), GroupPt(10, 100, 50), Group(40, 10)}, fresh + " | CIRCLE@0 100,50 r10"},
-        {"text with angle", {Type("TEXT"), GroupPt(10, 1, 2), Group(40, 3.5), GroupText(1, "f\xFCr"), Group(50, 1.5)},
+        {"text with angle",
+         {Type("TEXT"), GroupPt(10, 1, 2), Group(40, 3.5), GroupText(1, "f\xFCr"), Group(50, 1.5)},
          fresh + " | TEXT@0 1,2 h3.5 a85.9437 'f\xFCr'"},  // 1.5 rad kept in degrees
-        {"empty text, no angle", {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 1), GroupText(1, "")},
+        {"empty text, no angle",
+         {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 1), GroupText(1, "")},
          fresh + " | TEXT@0 0,0 h1 a0 ''"},
     };
     for (const auto& c : cases) {
@@ -60,10 +64,11 @@ TEST(EntityLists, TextAlignmentWidthAndObliqueAngle)
         std::string dumped;  // the entity's fields after the text
     } cases[] = {
         {"right, middle at 11",
-         {Type("TEXT"), GroupPt(10, 1, 1), GroupPt(11, 5, 6), Group(40, 2), GroupText(1, "x"), GroupInt(72, 2),
-          GroupInt(73, 2)},
+         {Type("TEXT"), GroupPt(10, 1, 1), GroupPt(11, 5, 6), Group(40, 2), GroupText(1, "x"),
+          GroupInt(72, 2), GroupInt(73, 2)},
          "\"at\":[5.000000,6.000000,0.000000]"},
-        {"justified without 11", {Type("TEXT"), GroupPt(10, 1, 1), Group(40, 2), GroupText(1, "x"), GroupInt(73, 3)},
+        {"justified without 11",
+         {Type("TEXT"), GroupPt(10, 1, 1), Group(40, 2), GroupText(1, "x"), GroupInt(73, 3)},
          "\"at\":[1.000000,1.000000,0.000000]"},
         {"left: 11 does not move it",
          {Type("TEXT"), GroupPt(10, 1, 1), GroupPt(11, 5, 6), Group(40, 2), GroupText(1, "x")},
@@ -83,8 +88,11 @@ TEST(EntityLists, TextAlignmentWidthAndObliqueAngle)
         List list;
         std::string message;
     } refused[] = {
-        {"width 0", {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 2), GroupText(1, "x"), Group(41, 0)}, "width factor"},
-        {"slant past 85 degrees", {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 2), GroupText(1, "x"), Group(51, -1.5)},
+        {"width 0",
+         {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 2), GroupText(1, "x"), Group(41, 0)},
+         "width factor"},
+        {"slant past 85 degrees",
+         {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 2), GroupText(1, "x"), Group(51, -1.5)},
          "oblique"},
     };
     for (const auto& c : refused) {
@@ -109,7 +117,8 @@ TEST(EntityLists, InvalidListsAreRefusedAndNothingStored)
         {"type not held", {Type("POINT"), GroupPt(10, 0, 0)}, "POINT"},
         {"line without end", {Type("LINE"), GroupPt(10, 0, 0)}, "group 11 missing"},
         {"line without start", {Type("LINE"), GroupPt(11, 0, 0)}, "group 10 missing"},
-        {"group a line does not take", {Type("LINE"), GroupPt(10, 0, 0), GroupPt(11, 1, 1), Group(40, 1)},
+        {"group a line does not take",
+         {Type("LINE"), GroupPt(10, 0, 0), GroupPt(11, 1, 1), Group(40, 1)},
          "group 40"},
         {"infinite coordinate", {Type("LINE"), GroupPt(10, 0, 0), GroupPt(11, inf, 1)}, "finite"},
         {"not-a-number Z", {Type("LINE"), GroupPt(10, 0, 0, nan), GroupPt(11, 1, 1)}, "finite"},
@@ -119,11 +128,15 @@ TEST(EntityLists, InvalidListsAreRefusedAndNothingStored)
         {"circle without radius", {Type("CIRCLE"), GroupPt(10, 0, 0)}, "group 40 missing"},
         {"text height 0", {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 0), GroupText(1, "a")}, "height"},
         {"text without string", {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 1)}, "group 1 missing"},
-        {"text angle infinite", {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 1), GroupText(1, "a"), Group(50, inf)},
+        {"text angle infinite",
+         {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 1), GroupText(1, "a"), Group(50, inf)},
          "finite"},
-        {"justification out of range", {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 1), GroupText(1, "a"), GroupInt(72, 9)},
+        {"justification out of range",
+         {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 1), GroupText(1, "a"), GroupInt(72, 9)},
          "justification"},
-        {"bad layer name", {Type("LINE"), GroupText(8, "a*b"), GroupPt(10, 0, 0), GroupPt(11, 1, 1)}, "layer"},
+        {"bad layer name",
+         {Type("LINE"), GroupText(8, "a*b"), GroupPt(10, 0, 0), GroupPt(11, 1, 1)},
+         "layer"},
     };
     for (const auto& c : cases) {
         Drawing d;
@@ -171,8 +184,14 @@ namespace {
 // The entity lists of the kinds made of many parts, as an application builds them.
 List square_path(int flags, double x0, double y0, double side)
 {
-    return {GroupInt(92, flags), GroupInt(72, 0), GroupInt(73, 1), GroupInt(93, 4), GroupPt(10, x0, y0),
-            GroupPt(10, x0 + side, y0), GroupPt(10, x0 + side, y0 + side), GroupPt(10, x0, y0 + side),
+    return {GroupInt(92, flags),
+            GroupInt(72, 0),
+            GroupInt(73, 1),
+            GroupInt(93, 4),
+            GroupPt(10, x0, y0),
+            GroupPt(10, x0 + side, y0),
+            GroupPt(10, x0 + side, y0 + side),
+            GroupPt(10, x0, y0 + side),
             GroupInt(97, 0)};
 }
 
@@ -185,8 +204,8 @@ List joined(std::initializer_list<List> parts)
 
 List solid_hatch()
 {
-    return joined({{Type("HATCH"), GroupText(8, "P1"), GroupPt(10, 0, 0), GroupText(2, "SOLID"), GroupInt(70, 1),
-                    GroupInt(71, 0), GroupInt(91, 2)},
+    return joined({{Type("HATCH"), GroupText(8, "P1"), GroupPt(10, 0, 0), GroupText(2, "SOLID"),
+                    GroupInt(70, 1), GroupInt(71, 0), GroupInt(91, 2)},
                    square_path(3, 0, 0, 10),
                    square_path(2, 3, 3, 4),
                    {GroupInt(75, 0), GroupInt(76, 1), GroupInt(98, 0)}});
@@ -198,13 +217,14 @@ List pattern_hatch(double offset_y, int dashes = 0)
                     GroupInt(91, 1)},
                    square_path(3, 0, 0, 10),
                    {GroupInt(75, 0), GroupInt(76, 0), Group(52, 0), Group(41, 1), GroupInt(77, 0),
-                    GroupInt(78, 1), Group(53, 0), Group(43, 0), Group(44, 0.5), Group(45, 0), Group(46, offset_y),
-                    GroupInt(79, dashes), GroupInt(98, 0)}});
+                    GroupInt(78, 1), Group(53, 0), Group(43, 0), Group(44, 0.5), Group(45, 0),
+                    Group(46, offset_y), GroupInt(79, dashes), GroupInt(98, 0)}});
 }
 
 List spline(std::vector<double> knots, int flags = 8, int fit = 0)
 {
-    List l = {Type("SPLINE"), GroupInt(70, flags), GroupInt(71, 3), GroupInt(72, static_cast<int>(knots.size())),
+    List l = {Type("SPLINE"),  GroupInt(70, flags),
+              GroupInt(71, 3), GroupInt(72, static_cast<int>(knots.size())),
               GroupInt(73, 4), GroupInt(74, fit)};
     for (double k : knots) l.push_back(Group(40, k));
     for (int i = 0; i < 4; ++i) l.push_back(GroupPt(10, i, i % 2));
@@ -234,8 +254,8 @@ TEST(EntityLists, KindsOfManyPartsAreStoredAndListed)
          {Type("ARC"), GroupPt(10, 5, 5), Group(40, 2), Group(50, 0), Group(51, 90), GroupInt(370, 35)},
          R"({"type":"ARC","layer":"0","lineweight":35,"centre":[5.000000,5.000000,0.000000],"radius":2.000000,"start_angle":0.000000,"end_angle":90.000000})"},
         {"closed polyline with a bulge and one width",
-         {Type("LWPOLYLINE"), GroupInt(90, 2), GroupInt(70, 1), Group(43, 0.5), GroupPt(10, 0, 0, 9), Group(42, 1),
-          GroupPt(10, 4, 0)},
+         {Type("LWPOLYLINE"), GroupInt(90, 2), GroupInt(70, 1), Group(43, 0.5), GroupPt(10, 0, 0, 9),
+          Group(42, 1), GroupPt(10, 4, 0)},
          R"({"type":"LWPOLYLINE","layer":"0","closed":true,"vertices":[[0.000000,0.000000,0.500000,0.500000,1.000000],[4.000000,0.000000,0.500000,0.500000,0.000000]]})"},
         {"polyline widths of a vertex beside the constant one",
          {Type("LWPOLYLINE"), GroupInt(90, 2), Group(43, 1), GroupPt(10, 0, 0), Group(40, 0), Group(41, 2),
@@ -272,29 +292,44 @@ TEST(EntityLists, MalformedListsOfTheNewKindsAreRefusedWithTheReason)
         List list;
         std::string message;
     } cases[] = {
-        {"arc without end angle", {Type("ARC"), GroupPt(10, 0, 0), Group(40, 1), Group(50, 0)}, "group 51 missing"},
-        {"arc of radius 0", {Type("ARC"), GroupPt(10, 0, 0), Group(40, 0), Group(50, 0), Group(51, 9)}, "radius"},
-        {"lineweight not a standard one", {Type("LINE"), GroupPt(10, 0, 0), GroupPt(11, 1, 1), GroupInt(370, 17)},
+        {"arc without end angle",
+         {Type("ARC"), GroupPt(10, 0, 0), Group(40, 1), Group(50, 0)},
+         "group 51 missing"},
+        {"arc of radius 0",
+         {Type("ARC"), GroupPt(10, 0, 0), Group(40, 0), Group(50, 0), Group(51, 9)},
+         "radius"},
+        {"lineweight not a standard one",
+         {Type("LINE"), GroupPt(10, 0, 0), GroupPt(11, 1, 1), GroupInt(370, 17)},
          "lineweight (370)"},
-        {"lineweight on a text", {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 1), GroupText(1, "a"), GroupInt(370, 25)},
+        {"lineweight on a text",
+         {Type("TEXT"), GroupPt(10, 0, 0), Group(40, 1), GroupText(1, "a"), GroupInt(370, 25)},
          "group 370 is not taken by TEXT"},
-        {"polyline count off", {Type("LWPOLYLINE"), GroupInt(90, 3), GroupPt(10, 0, 0), GroupPt(10, 1, 0)},
+        {"polyline count off",
+         {Type("LWPOLYLINE"), GroupInt(90, 3), GroupPt(10, 0, 0), GroupPt(10, 1, 0)},
          "vertex count"},
         {"polyline of one vertex", {Type("LWPOLYLINE"), GroupInt(90, 1), GroupPt(10, 0, 0)}, "at least 2"},
-        {"polyline without count", {Type("LWPOLYLINE"), GroupPt(10, 0, 0), GroupPt(10, 1, 0)}, "group 90 missing"},
-        {"negative polyline width", {Type("LWPOLYLINE"), GroupInt(90, 2), Group(43, -1), GroupPt(10, 0, 0), GroupPt(10, 1, 0)},
+        {"polyline without count",
+         {Type("LWPOLYLINE"), GroupPt(10, 0, 0), GroupPt(10, 1, 0)},
+         "group 90 missing"},
+        {"negative polyline width",
+         {Type("LWPOLYLINE"), GroupInt(90, 2), Group(43, -1), GroupPt(10, 0, 0), GroupPt(10, 1, 0)},
          "negative"},
-        {"bulge before any vertex", {Type("LWPOLYLINE"), GroupInt(90, 2), Group(42, 1), GroupPt(10, 0, 0), GroupPt(10, 1, 0)},
+        {"bulge before any vertex",
+         {Type("LWPOLYLINE"), GroupInt(90, 2), Group(42, 1), GroupPt(10, 0, 0), GroupPt(10, 1, 0)},
          "before the first vertex"},
-        {"3D polyline flag", {Type("LWPOLYLINE"), GroupInt(90, 2), GroupInt(70, 8), GroupPt(10, 0, 0), GroupPt(10, 1, 0)},
+        {"3D polyline flag",
+         {Type("LWPOLYLINE"), GroupInt(90, 2), GroupInt(70, 8), GroupPt(10, 0, 0), GroupPt(10, 1, 0)},
          "flags not taken"},
         {"infinite polyline vertex",
-         {Type("LWPOLYLINE"), GroupInt(90, 2), GroupPt(10, 0, 0), GroupPt(10, std::numeric_limits<double>::infinity(), 0)},
+         {Type("LWPOLYLINE"), GroupInt(90, 2), GroupPt(10, 0, 0),
+          GroupPt(10, std::numeric_limits<double>::infinity(), 0)},
          "finite"},
         {"hatch path count beyond the list", too_many_paths, "expected group 92"},
         {"hatch of edge paths", edge_path, "polyline boundary paths"},
         {"associative hatch", associative, "associative"},
-        {"hatch without paths", {Type("HATCH"), GroupText(2, "SOLID"), GroupInt(70, 1), GroupInt(91, 0)}, "boundary path"},
+        {"hatch without paths",
+         {Type("HATCH"), GroupText(2, "SOLID"), GroupInt(70, 1), GroupInt(91, 0)},
+         "boundary path"},
         {"pattern without lines", no_lines, "pattern lines (78)"},
         {"dashed pattern", pattern_hatch(1, 2), "dashed"},
         {"pattern too dense to draw", pattern_hatch(1e-6), "too dense"},

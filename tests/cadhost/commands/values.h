@@ -79,10 +79,7 @@ inline Value GroupInt(int code, int n)
     return v;
 }
 
-inline Value Type(const std::string& name)
-{
-    return GroupText(RTDXF0, name);
-}
+inline Value Type(const std::string& name) { return GroupText(RTDXF0, name); }
 
 inline std::string num(double v)
 {
@@ -98,15 +95,17 @@ inline std::string summary(const cadhost::Drawing& d)
     std::string out = "layers ";
     for (std::size_t i = 0; i < d.layers().size(); ++i)
         out += (i ? "," : "") + d.layers()[i].name + ":" + std::to_string(d.layers()[i].colour) +
-               (d.layers()[i].lineweight != host::lineweight_default ? "/" + std::to_string(d.layers()[i].lineweight) : "");
+               (d.layers()[i].lineweight != host::lineweight_default
+                    ? "/" + std::to_string(d.layers()[i].lineweight)
+                    : "");
     out += " current " + d.layers()[d.current_layer()].name;
     out += " lim " + num(d.limmax().x) + "," + num(d.limmax().y);
     for (const auto& e : d.entities()) {
         std::string layer = "@" + d.layers()[e.layer].name;
         switch (e.kind) {
         case EntityKind::Line:
-            out += " | LINE" + layer + " " + num(e.a.x) + "," + num(e.a.y) + "," + num(e.a.z) +
-                   " " + num(e.b.x) + "," + num(e.b.y) + "," + num(e.b.z);
+            out += " | LINE" + layer + " " + num(e.a.x) + "," + num(e.a.y) + "," + num(e.a.z) + " " +
+                   num(e.b.x) + "," + num(e.b.y) + "," + num(e.b.z);
             break;
         case EntityKind::Circle:
             out += " | CIRCLE" + layer + " " + num(e.a.x) + "," + num(e.a.y) + " r" + num(e.r);
@@ -116,19 +115,20 @@ inline std::string summary(const cadhost::Drawing& d)
                    num(e.start_angle()) + ".." + num(e.end_angle());
             break;
         case EntityKind::Text:
-            out += " | TEXT" + layer + " " + num(e.a.x) + "," + num(e.a.y) + " h" + num(e.r) +
-                   " a" + num(e.rotation()) + " '" + d.text(e).text + "'";
+            out += " | TEXT" + layer + " " + num(e.a.x) + "," + num(e.a.y) + " h" + num(e.r) + " a" +
+                   num(e.rotation()) + " '" + d.text(e).text + "'";
             break;
         case EntityKind::Polyline: {
             const auto& p = d.polyline(e);
             out += " | PLINE" + layer + (p.closed ? " closed" : " open");
             for (const auto& v : p.vertices)
-                out += " (" + num(v.x) + "," + num(v.y) + " w" + num(v.start_width) + "-" +
-                       num(v.end_width) + " b" + num(v.bulge) + ")";
+                out += " (" + num(v.x) + "," + num(v.y) + " w" + num(v.start_width) + "-" + num(v.end_width) +
+                       " b" + num(v.bulge) + ")";
             break;
         }
         case EntityKind::Hatch:
-            out += " | HATCH" + layer + " " + d.hatch(e).pattern + " paths " + std::to_string(d.hatch(e).paths.size());
+            out += " | HATCH" + layer + " " + d.hatch(e).pattern + " paths " +
+                   std::to_string(d.hatch(e).paths.size());
             break;
         case EntityKind::Spline:
             out += " | SPLINE" + layer + " control " + std::to_string(d.spline(e).control.size());

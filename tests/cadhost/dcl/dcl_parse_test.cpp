@@ -16,8 +16,7 @@ Tile expanded(const std::string& text, const std::string& name)
 {
     DefinitionMap defs;
     std::string error;
-    EXPECT_TRUE(parse_dcl(text, "t.dcl", defs, error) && check_definitions(defs, "t.dcl", error))
-        << error;
+    EXPECT_TRUE(parse_dcl(text, "t.dcl", defs, error) && check_definitions(defs, "t.dcl", error)) << error;
     Tile tile;
     EXPECT_TRUE(expand_definition(defs, name, tile, error)) << error;
     return tile;
@@ -36,10 +35,9 @@ std::string load_error(const std::string& text)
 
 TEST(DclParse, AttributesKeepTheirTexts)
 {
-    Tile t = expanded(
-        "d : dialog { label = \"say \\\"hi\\\" \\\\ now\"; width = 12.5; neg = -3; "
-        "is_default = true; alignment = centered; }",
-        "d");
+    Tile t = expanded("d : dialog { label = \"say \\\"hi\\\" \\\\ now\"; width = 12.5; neg = -3; "
+                      "is_default = true; alignment = centered; }",
+                      "d");
     EXPECT_EQ(t.type, "dialog");
     EXPECT_EQ(t.attr("label"), "say \"hi\" \\ now");
     EXPECT_EQ(t.attr("width"), "12.5");
@@ -136,7 +134,8 @@ TEST(DclParse, BrokenFilesNameTheLine)
         const char* message;
     } cases[] = {
         {"d : dialog {\n  key = \"a\"\n}\n", "tarvok.dcl:2: expected ';' after attribute"},
-        {"d : dialog {\n  : toggle { key = \"a\"; }\n", "tarvok.dcl:3: missing '}' for the tile opened on line 1"},
+        {"d : dialog {\n  : toggle { key = \"a\"; }\n",
+         "tarvok.dcl:3: missing '}' for the tile opened on line 1"},
         {"d : dialog {\n\n label = \"open\n}", "tarvok.dcl:3: string not closed before the end of the line"},
         {"d : dialog { label = \"x", "tarvok.dcl:1: string not closed before the end of the file"},
         {"\n/* never\n closed", "tarvok.dcl:2: comment not closed"},
@@ -155,15 +154,13 @@ TEST(DclParse, BrokenFilesNameTheLine)
         {"a : b {}\nb : a {}", "tarvok.dcl:2: \"a\" is built from itself"},
         {"d : dialog { loop; }\nloop : row {\n  : loop {}\n}", "tarvok.dcl:3: \"loop\" is built from itself"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(load_error(c.text), c.message) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(load_error(c.text), c.message) << c.text;
 }
 
 TEST(DclParse, DeepNestingIsRefusedNotOverflowed)
 {
     std::string deep = "d : dialog {";
-    for (int i = 0; i < 100000; ++i)
-        deep += ":row{";
+    for (int i = 0; i < 100000; ++i) deep += ":row{";
     EXPECT_NE(load_error(deep).find("nested too deeply"), std::string::npos);
 
     std::string chain = "d : t0 {}\n";

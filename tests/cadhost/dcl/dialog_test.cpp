@@ -28,8 +28,7 @@ struct ScriptIO : DialogIO {
     std::optional<std::string> next_line(const std::string& prompt) override
     {
         prompts.push_back(prompt);
-        if (lines.empty())
-            return std::nullopt;
+        if (lines.empty()) return std::nullopt;
         std::string l = lines.front();
         lines.pop_front();
         return l;
@@ -39,8 +38,7 @@ struct ScriptIO : DialogIO {
     {
         EXPECT_EQ(reason, 1);
         actions.push_back(key + "=" + value);
-        if (on_action)
-            on_action(handle, key, value);
+        if (on_action) on_action(handle, key, value);
     }
     bool interactive() const override { return is_interactive; }
 };
@@ -79,12 +77,9 @@ void bind_importer_actions(Opened& d, ScriptIO& io)
     for (const char* key : {"pick_1", "standard", "fhm", "sproz", "slider", "mllen"})
         ASSERT_TRUE(d.host.set_action(d.handle, key));
     io.on_action = [&d](int h, const std::string& key, const std::string& value) {
-        if (key == "pick_1")
-            d.host.done(h, 4);
-        if (key == "sproz")
-            d.host.set_tile(h, "slider", *d.host.get_tile(h, "sproz"));
-        if (key == "slider")
-            d.host.set_tile(h, "sproz", value);
+        if (key == "pick_1") d.host.done(h, 4);
+        if (key == "sproz") d.host.set_tile(h, "slider", *d.host.get_tile(h, "sproz"));
+        if (key == "slider") d.host.set_tile(h, "sproz", value);
     };
 }
 
@@ -107,13 +102,16 @@ TEST(DialogTiles, InitialValuesAndUnknownKeys)
 
 TEST(DialogTiles, OneRadioButtonOnPerCluster)
 {
-    Opened d("r.dcl",
-             "r : dialog {\n"
-             "  : radio_row { : radio_button { key = \"a\"; value = \"1\"; } : radio_button { key = \"b\"; } }\n"
-             "  : radio_column { : radio_button { key = \"c\"; } : radio_button { key = \"e\"; value = \"1\"; } }\n"
-             "  : radio_row { : radio_button { key = \"f\"; value = \"1\"; } : radio_button { key = \"g\"; value = \"1\"; } }\n"
-             "}\n",
-             "r");
+    Opened d(
+        "r.dcl",
+        "r : dialog {\n"
+        "  : radio_row { : radio_button { key = \"a\"; value = \"1\"; } : radio_button { key = \"b\"; } }\n"
+        "  : radio_column { : radio_button { key = \"c\"; } : radio_button { key = \"e\"; value = \"1\"; } "
+        "}\n"
+        "  : radio_row { : radio_button { key = \"f\"; value = \"1\"; } : radio_button { key = \"g\"; value "
+        "= \"1\"; } }\n"
+        "}\n",
+        "r");
     EXPECT_EQ(d.tile("f") + d.tile("g"), "01");  // the last one set at start wins
     ASSERT_TRUE(d.host.set_tile(d.handle, "b", "1"));
     EXPECT_EQ(d.tile("a") + d.tile("b"), "01");
@@ -145,13 +143,25 @@ TEST(DialogTiles, ValuesAsEachTileTakesThem)
         const char* set;
         const char* got;
     } cases[] = {
-        {"pct", "40", "40"},          {"pct", "150", "100"},      {"pct", "-5", "0"},
-        {"pct", "12x", "12"},         {"pct", " 33", "33"},        {"pct", "abc", "0"},
-        {"pct", "99999999999999999999999", "100"},                 {"pct", "-99999999999999999999", "0"},
-        {"dflt", "20000", "10000"},   {"dflt", "9999", "9999"},   {"rev", "-80", "-50"},
-        {"rev", "80", "50"},          {"low", "5", "10"},          {"t", "1", "1"},
-        {"t", "0", "0"},              {"t", "yes", "0"},           {"short", "abcdef", "abc"},
-        {"short", "", ""},            {"msg", "any text", "any text"},
+        {"pct", "40", "40"},
+        {"pct", "150", "100"},
+        {"pct", "-5", "0"},
+        {"pct", "12x", "12"},
+        {"pct", " 33", "33"},
+        {"pct", "abc", "0"},
+        {"pct", "99999999999999999999999", "100"},
+        {"pct", "-99999999999999999999", "0"},
+        {"dflt", "20000", "10000"},
+        {"dflt", "9999", "9999"},
+        {"rev", "-80", "-50"},
+        {"rev", "80", "50"},
+        {"low", "5", "10"},
+        {"t", "1", "1"},
+        {"t", "0", "0"},
+        {"t", "yes", "0"},
+        {"short", "abcdef", "abc"},
+        {"short", "", ""},
+        {"msg", "any text", "any text"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(d.host.set_tile(d.handle, c.key, c.set));
@@ -169,7 +179,7 @@ TEST(DialogTiles, HandlesLiveUntilTheNextDialogOfTheirFile)
     d.host.set_tile(d.handle, "sproz", "40");
     ScriptIO io({"accept"});
     ASSERT_EQ(d.host.start(d.handle, io), 1);
-    EXPECT_EQ(d.tile("sproz"), "40");  // still readable after the dialog ended
+    EXPECT_EQ(d.tile("sproz"), "40");          // still readable after the dialog ended
     EXPECT_LT(d.host.start(d.handle, io), 0);  // but it cannot run again
 
     int again = d.host.new_dialog(d.id, "tarvok", error);
@@ -259,13 +269,14 @@ TEST(DialogRun, RefusedLinesLeaveTheDialogOpen)
     Opened d(install_file, "install");
     ScriptIO io({"xyz", "xyz=1", "=5", "two words", "addmnu=2", "zlw", "accept=1", "aload", "accept"});
     EXPECT_EQ(d.host.start(d.handle, io), 1);
-    const std::string refusals = "Dialog \"install\" has no tile \"xyz\".\n"
-                                 "Dialog \"install\" has no tile \"xyz\".\n"
-                                 "Dialog \"install\": cannot read \"=5\"; type KEY, KEY=VALUE, accept or cancel.\n"
-                                 "Dialog \"install\": cannot read \"two words\"; type KEY, KEY=VALUE, accept or cancel.\n"
-                                 "Tile \"addmnu\" takes 0 or 1.\n"
-                                 "Tile \"zlw\" takes a value: type zlw=VALUE.\n"
-                                 "Tile \"accept\" cannot be changed.\n";
+    const std::string refusals =
+        "Dialog \"install\" has no tile \"xyz\".\n"
+        "Dialog \"install\" has no tile \"xyz\".\n"
+        "Dialog \"install\": cannot read \"=5\"; type KEY, KEY=VALUE, accept or cancel.\n"
+        "Dialog \"install\": cannot read \"two words\"; type KEY, KEY=VALUE, accept or cancel.\n"
+        "Tile \"addmnu\" takes 0 or 1.\n"
+        "Tile \"zlw\" takes a value: type zlw=VALUE.\n"
+        "Tile \"accept\" cannot be changed.\n";
     EXPECT_NE(io.printed.find(refusals), std::string::npos) << io.printed;
     EXPECT_EQ(d.tile("addmnu"), "0");
     EXPECT_EQ(d.tile("aload"), "1");  // the one good click among them
@@ -277,7 +288,8 @@ TEST(DialogRun, PickEndsWithItsStatusAfterEachTilesAction)
     ScriptIO io({"fhm", "sproz=40", "slider=150", "mllen=12x", "x1_pt=5", "pick_1", "accept"});
     bind_importer_actions(d, io);
     EXPECT_EQ(d.host.start(d.handle, io), 4);
-    EXPECT_EQ(io.actions, (std::vector<std::string>{"fhm=1", "sproz=40", "slider=100", "mllen=12x", "pick_1="}));
+    EXPECT_EQ(io.actions,
+              (std::vector<std::string>{"fhm=1", "sproz=40", "slider=100", "mllen=12x", "pick_1="}));
     EXPECT_EQ(io.lines, std::deque<std::string>{"accept"});  // nothing read after the end
     EXPECT_EQ(d.tile("fhm") + d.tile("standard"), "10");
     EXPECT_EQ(d.tile("sproz"), "100");  // the slider's action wrote it back
@@ -308,12 +320,11 @@ TEST(DialogRun, TogglesFlipAndEditBoxesTakeTypedValues)
     d.host.set_tile(d.handle, "addmnu", "1");
     d.host.set_tile(d.handle, "aload", "1");
     d.host.set_tile(d.handle, "zlw", "C:\\work\\tarvok");
-    for (const char* key : {"zlw", "addmnu", "aload"})
-        d.host.set_action(d.handle, key);
+    for (const char* key : {"zlw", "addmnu", "aload"}) d.host.set_action(d.handle, key);
     ScriptIO io({"aload", "aload", "addmnu=0", "zlw=D:\\cad files\\tarvok", "accept"});
     EXPECT_EQ(d.host.start(d.handle, io), 1);
-    EXPECT_EQ(io.actions, (std::vector<std::string>{"aload=0", "aload=1", "addmnu=0",
-                                                    "zlw=D:\\cad files\\tarvok"}));
+    EXPECT_EQ(io.actions,
+              (std::vector<std::string>{"aload=0", "aload=1", "addmnu=0", "zlw=D:\\cad files\\tarvok"}));
     EXPECT_EQ(d.tile("zlw"), "D:\\cad files\\tarvok");
 }
 
@@ -327,9 +338,9 @@ TEST(DialogRun, FormShowsTitleLabelsAndValues)
     d.host.start(d.handle, io);
     const std::string& out = io.printed;
     EXPECT_EQ(out.rfind("Dialog \"tarvok\": HPGL-Import\n", 0), 0u) << out;
-    for (const char* shown : {"Einf\xFCgepunkt\n", "X: = \" 0.000\"\n", "Abweichung %: = \"15\"\n",
-                              "slider 0..100", "= \"15\"\n", "Standard = \"1\"\n", "Freihand = \"0\"\n",
-                              "Pick <\n", "OK\n", "Cancel\n"})
+    for (const char* shown :
+         {"Einf\xFCgepunkt\n", "X: = \" 0.000\"\n", "Abweichung %: = \"15\"\n", "slider 0..100", "= \"15\"\n",
+          "Standard = \"1\"\n", "Freihand = \"0\"\n", "Pick <\n", "OK\n", "Cancel\n"})
         EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
     EXPECT_EQ(io.prompts, std::vector<std::string>{"Dialog> "});
 }
@@ -357,7 +368,7 @@ TEST(DialogRun, ActionMayOpenAndDropDialogsOfTheSameFile)
         ASSERT_GT(q, 0) << error;
         inner_status = d.host.start(q, io);
         EXPECT_TRUE(d.host.set_tile(h, "zlw", "after"));
-        EXPECT_TRUE(d.host.unload(d.id));                  // and even this
+        EXPECT_TRUE(d.host.unload(d.id));  // and even this
         EXPECT_TRUE(d.host.set_tile(h, "zlw", "unloaded"));
     };
     EXPECT_EQ(d.host.start(d.handle, io), 1);

@@ -42,7 +42,8 @@ TEST(HatchFill, TrapezoidsCoverTheAreaByOddParity)
         star.push_back({r * std::cos(a), r * std::sin(a)});
     }
     const double inner = r * std::cos(2 * std::numbers::pi / 5) / std::cos(std::numbers::pi / 5);
-    const double star_area = 5 * r * inner * std::sin(std::numbers::pi / 5);  // the five points' area, without the pentagon
+    const double star_area =
+        5 * r * inner * std::sin(std::numbers::pi / 5);  // the five points' area, without the pentagon
     const double pentagon = 5.0 / 2 * inner * inner * std::sin(2 * std::numbers::pi / 5);
     struct Case {
         const char* what;
@@ -99,7 +100,8 @@ TEST(HatchFill, StyleIgnoreFillsTheExternalPathsOnly)
 {
     cadhost::HatchData h;
     h.style = 2;
-    h.paths = {{2, {{3, 3, 0, 0, 0}, {7, 3, 0, 0, 0}, {7, 7, 0, 0, 0}}}, {3, {{0, 0, 0, 0, 0}, {10, 0, 0, 0, 0}, {0, 10, 0, 0, 0}}}};
+    h.paths = {{2, {{3, 3, 0, 0, 0}, {7, 3, 0, 0, 0}, {7, 7, 0, 0, 0}}},
+               {3, {{0, 0, 0, 0, 0}, {10, 0, 0, 0, 0}, {0, 10, 0, 0, 0}}}};
     auto loops = cadhost::hatch_loops(h, 0.01);
     ASSERT_EQ(loops.size(), 1u);
     EXPECT_EQ(loops[0][1].x, 10);
@@ -109,7 +111,8 @@ TEST(HatchFill, StyleIgnoreFillsTheExternalPathsOnly)
 // any plot, coordinates near the largest number) still end, in bounded size.
 TEST(HatchFill, CurvesBeyondAnyToleranceStayBounded)
 {
-    cadhost::SplineData far{8, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1e300, 1e300, 0}, {-1e300, 1e300, 0}, {1, 0, 0}}};
+    cadhost::SplineData far{
+        8, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1e300, 1e300, 0}, {-1e300, 1e300, 0}, {1, 0, 0}}};
     EXPECT_LE(cadhost::flatten_spline(far, 0.01).size(), 1000001u);
     cadhost::HatchData discs;
     for (int i = 0; i < 8; ++i) discs.paths.push_back({2, {{-1e12, 0, 0, 0, 1}, {1e12, 0, 0, 0, 1}}});

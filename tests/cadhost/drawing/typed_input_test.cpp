@@ -19,18 +19,10 @@ struct TypedCase {
 };
 
 const TypedCase typed_cases[] = {
-    {"10,20", Point{10, 20, 0}},
-    {"+10,20", Point{10, 20, 0}},
-    {" +10 ,\t-20.5 ", Point{10, -20.5, 0}},
-    {"1e2,2,3", Point{100, 2, 3}},
-    {"1,2,+3", Point{1, 2, 3}},
-    {"10", std::nullopt},
-    {"10,", std::nullopt},
-    {",20", std::nullopt},
-    {"1,2,3,4", std::nullopt},
-    {"+-1,2", std::nullopt},
-    {"++1,2", std::nullopt},
-    {"1,2x", std::nullopt},
+    {"10,20", Point{10, 20, 0}},   {"+10,20", Point{10, 20, 0}}, {" +10 ,\t-20.5 ", Point{10, -20.5, 0}},
+    {"1e2,2,3", Point{100, 2, 3}}, {"1,2,+3", Point{1, 2, 3}},   {"10", std::nullopt},
+    {"10,", std::nullopt},         {",20", std::nullopt},        {"1,2,3,4", std::nullopt},
+    {"+-1,2", std::nullopt},       {"++1,2", std::nullopt},      {"1,2x", std::nullopt},
     {"0x10,2", std::nullopt},
 };
 

@@ -10,8 +10,8 @@ bool same_point(const Point& p, const Point& q) { return p.x == q.x && p.y == q.
 
 bool same_vertex(const Vertex& v, const Vertex& w)
 {
-    return v.x == w.x && v.y == w.y && v.start_width == w.start_width &&
-           v.end_width == w.end_width && v.bulge == w.bulge;
+    return v.x == w.x && v.y == w.y && v.start_width == w.start_width && v.end_width == w.end_width &&
+           v.bulge == w.bulge;
 }
 
 std::string entity_difference(const Drawing& a, const Entity& e, const Drawing& b, const Entity& f)
@@ -51,23 +51,26 @@ std::string entity_difference(const Drawing& a, const Entity& e, const Drawing& 
     case EntityKind::Hatch: {
         const HatchData& h = a.hatch(e);
         const HatchData& k = b.hatch(f);
-        if (h.pattern != k.pattern || h.solid != k.solid || h.style != k.style || h.paths.size() != k.paths.size())
+        if (h.pattern != k.pattern || h.solid != k.solid || h.style != k.style ||
+            h.paths.size() != k.paths.size())
             return "hatch kind";
         for (std::size_t i = 0; i < h.paths.size(); ++i) {
-            if (h.paths[i].flags != k.paths[i].flags || h.paths[i].vertices.size() != k.paths[i].vertices.size())
+            if (h.paths[i].flags != k.paths[i].flags ||
+                h.paths[i].vertices.size() != k.paths[i].vertices.size())
                 return "hatch path " + std::to_string(i);
             for (std::size_t j = 0; j < h.paths[i].vertices.size(); ++j) {
                 const Vertex& v = h.paths[i].vertices[j];
                 const Vertex& w = k.paths[i].vertices[j];
-                if (v.x != w.x || v.y != w.y || v.bulge != w.bulge) return "hatch vertex " + std::to_string(j);
+                if (v.x != w.x || v.y != w.y || v.bulge != w.bulge)
+                    return "hatch vertex " + std::to_string(j);
             }
         }
         if (h.lines.size() != k.lines.size()) return "pattern lines";
         for (std::size_t i = 0; i < h.lines.size(); ++i) {
             const PatternLine& l = h.lines[i];
             const PatternLine& m = k.lines[i];
-            if (l.angle != m.angle || l.base_x != m.base_x || l.base_y != m.base_y || l.offset_x != m.offset_x ||
-                l.offset_y != m.offset_y)
+            if (l.angle != m.angle || l.base_x != m.base_x || l.base_y != m.base_y ||
+                l.offset_x != m.offset_x || l.offset_y != m.offset_y)
                 return "pattern line " + std::to_string(i);
         }
         break;
@@ -92,11 +95,13 @@ std::string drawing_difference(const Drawing& a, const Drawing& b)
     if (a.layers().size() != b.layers().size()) return "layer count";
     for (std::size_t i = 0; i < a.layers().size(); ++i)
         if (a.layers()[i].name != b.layers()[i].name || a.layers()[i].colour != b.layers()[i].colour ||
-            a.layers()[i].lineweight != b.layers()[i].lineweight || a.layers()[i].linetype != b.layers()[i].linetype)
+            a.layers()[i].lineweight != b.layers()[i].lineweight ||
+            a.layers()[i].linetype != b.layers()[i].linetype)
             return "layer " + a.layers()[i].name;
     if (a.linetypes().size() != b.linetypes().size()) return "linetype count";
     for (std::size_t i = 0; i < a.linetypes().size(); ++i)
-        if (a.linetypes()[i].name != b.linetypes()[i].name || a.linetypes()[i].pattern != b.linetypes()[i].pattern ||
+        if (a.linetypes()[i].name != b.linetypes()[i].name ||
+            a.linetypes()[i].pattern != b.linetypes()[i].pattern ||
             a.linetypes()[i].description != b.linetypes()[i].description)
             return "linetype " + a.linetypes()[i].name;
     if (a.current_layer() != b.current_layer()) return "current layer";

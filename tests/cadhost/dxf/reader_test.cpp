@@ -53,8 +53,9 @@ TEST(DxfRoundTrip, WriteThenReadGivesTheSameDrawing)
     for (auto version : {dxf::Version::R12, dxf::Version::R2000}) {
         Drawing d = cadhost::testing::sample_drawing();
         d.add_line({1.0 / 3, -2e-300, 1e300}, {0.1, 0.2, -0.0});  // exact numbers
-        d.add_text({0, 0, 0}, 1, 30, {"", "", 0, 0});              // empty text; 30 is inexact in radians
-        d.add_text({5, 6, 0}, 2, 15, {"centred", "", 1, 2, 0.75, -12.5});  // justified, narrowed, slanted left
+        d.add_text({0, 0, 0}, 1, 30, {"", "", 0, 0});             // empty text; 30 is inexact in radians
+        d.add_text({5, 6, 0}, 2, 15,
+                   {"centred", "", 1, 2, 0.75, -12.5});  // justified, narrowed, slanted left
         d.define_linetype({"HP_LT4_10MM", "f\xFCnf", {8, -1, 0, -1}});
         d.define_linetype({"gaps first", "", {-0.25, 1.0 / 3}});
         d.set_linetype(*d.find_layer("PEN2"), 1);
@@ -72,9 +73,24 @@ TEST(DxfRoundTrip, WriteThenReadGivesTheSameDrawing)
 // next to them come back exactly, signs and zeros included.
 TEST(DxfRoundTrip, ShortFixedNumbersReadBackExactly)
 {
-    const double values[] = {0.025, 12.5, -7.125, 0.1, 123456.789012, -999999999.999999, 999999999.5,
-                             0.000001, -0.000001, 0.0000015, 1e9, -0.0, 0.0, 401 * 0.025, 1.0 / 3,
-                             std::nextafter(0.1, 1.0), std::nextafter(12.5, 0.0), 5e-324};
+    const double values[] = {0.025,
+                             12.5,
+                             -7.125,
+                             0.1,
+                             123456.789012,
+                             -999999999.999999,
+                             999999999.5,
+                             0.000001,
+                             -0.000001,
+                             0.0000015,
+                             1e9,
+                             -0.0,
+                             0.0,
+                             401 * 0.025,
+                             1.0 / 3,
+                             std::nextafter(0.1, 1.0),
+                             std::nextafter(12.5, 0.0),
+                             5e-324};
     Drawing d;
     for (double v : values) d.add_line({v, -v, v * 3}, {v / 7, v * 1e3, 0});
     Drawing back;
@@ -137,7 +153,9 @@ TEST(DxfWrite, UnwritablePathThrowsAndLeavesNothing)
     EXPECT_THROW(dxf::write(d, "/nonexistent-dir/x.dxf"), std::runtime_error);
     // An existing file is replaced whole, never left half-written.
     std::string path = out_dir + "/replace.dxf";
-    { std::ofstream(path) << "old"; }
+    {
+        std::ofstream(path) << "old";
+    }
     dxf::write(d, path);
     EXPECT_NE(file_text(path).find("EOF"), std::string::npos);
 }
@@ -186,10 +204,12 @@ TEST(DxfWrite, LargeDrawingInPartsIsTheSameAsInOneStream)
         double x = i * 0.125;
         d.add_line({x, 0, 0}, {x + 1.0 / 3, 7, 0});
         if (i % 7 == 0) d.add_arc({x, 1, 0}, 2, 10, 350);
-        if (i % 11 == 0) d.add_text({x, 2, 0}, 1, 0.5, {"T" + std::to_string(i), i % 22 ? "" : "ROMANS", 0, 0});
+        if (i % 11 == 0)
+            d.add_text({x, 2, 0}, 1, 0.5, {"T" + std::to_string(i), i % 22 ? "" : "ROMANS", 0, 0});
         if (i % 13 == 0) {
             cadhost::PolylineData p;
-            for (int k = 0; k < i % 300 + 2; ++k) p.vertices.push_back({x + k, k * 0.5, 0, 0, k % 3 ? 0 : 0.25});
+            for (int k = 0; k < i % 300 + 2; ++k)
+                p.vertices.push_back({x + k, k * 0.5, 0, 0, k % 3 ? 0 : 0.25});
             d.add_polyline(p);
         }
         if (i == 20000) d.set_current_layer(d.make_layer("LATE"));
@@ -348,7 +368,8 @@ TEST(DxfBroken, ClearMessageAndEmptyDrawing)
         {"\n \n", "the file is empty"},
         {std::string(entities_head) + "0", "line 5: group code without a value"},
         {std::string(entities_head) + "LINE\n0\n", "line 5: group code is not a number: \"LINE\""},
-        {std::string(entities_head) + "0\nLINE\n10\n1.5x\n0\nENDSEC\n0\nEOF\n", "line 8: bad number for group code 10: \"1.5x\""},
+        {std::string(entities_head) + "0\nLINE\n10\n1.5x\n0\nENDSEC\n0\nEOF\n",
+         "line 8: bad number for group code 10: \"1.5x\""},
         {std::string(entities_head) + "0\nLINE\n10\nnan\n0\nEOF\n", "bad number for group code 10"},
         {std::string(entities_head) + "0\nLINE\n20\n1e999\n0\nEOF\n", "bad number for group code 20"},
         {std::string(entities_head) + "0\nCIRCLE\n62\n1.5\n0\nEOF\n", "bad number for group code 62"},
@@ -425,16 +446,15 @@ TEST(DxfRead, LenientWhereFilesDiffer)
     // a layer used but not in the table, a POLYLINE ended by the section end,
     // invalid geometry (no radius, no vertices) named rather than stored, a
     // paper-space POLYLINE whose VERTEXes do not say so left out whole.
-    std::string data =
-        "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
-        "  0\r\nPOLYLINE\r\n 67\r\n1\r\n  0\r\nVERTEX\r\n 10\r\n0\r\n  0\r\nSEQEND\r\n"
-        "  0\r\nline\r\n  8\r\nNew\r\n 62\r\n3.0\r\n 10\r\n+1\r\n 11\r\n 2.5 \r\n"
-        "  0\r\nCIRCLE\r\n 40\r\n0\r\n"
-        "  0\r\nLWPOLYLINE\r\n  0\r\nPOLYLINE\r\n  0\r\nSEQEND\r\n"
-        "  0\r\nPOLYLINE\r\n 70\r\n1\r\n 40\r\n2\r\n 41\r\n2\r\n"
-        "  0\r\nVERTEX\r\n 10\r\n1\r\n 20\r\n1\r\n"
-        "  0\r\nVERTEX\r\n 10\r\n3\r\n 20\r\n1\r\n 70\r\n16\r\n"
-        "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    std::string data = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
+                       "  0\r\nPOLYLINE\r\n 67\r\n1\r\n  0\r\nVERTEX\r\n 10\r\n0\r\n  0\r\nSEQEND\r\n"
+                       "  0\r\nline\r\n  8\r\nNew\r\n 62\r\n3.0\r\n 10\r\n+1\r\n 11\r\n 2.5 \r\n"
+                       "  0\r\nCIRCLE\r\n 40\r\n0\r\n"
+                       "  0\r\nLWPOLYLINE\r\n  0\r\nPOLYLINE\r\n  0\r\nSEQEND\r\n"
+                       "  0\r\nPOLYLINE\r\n 70\r\n1\r\n 40\r\n2\r\n 41\r\n2\r\n"
+                       "  0\r\nVERTEX\r\n 10\r\n1\r\n 20\r\n1\r\n"
+                       "  0\r\nVERTEX\r\n 10\r\n3\r\n 20\r\n1\r\n 70\r\n16\r\n"
+                       "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
     Drawing d;
     dxf::ReadReport report = dxf::read_data(data, "x.dxf", d);
     ASSERT_TRUE(report.ok) << report.error;
@@ -602,9 +622,9 @@ TEST(DxfManyParts, R12JoinsTheWideLinesThatMeet)
     add_line(d, pen, {6, 5, 0}, {7, 5, 0}, 50);  // its own width
     add_line(d, other, {7, 5, 0}, {8, 5, 0});    // another layer
     d.set_current_layer(other);
-    d.add_circle({8, 5, 0}, 1);                  // between two lines that meet, a polyline of its own
+    d.add_circle({8, 5, 0}, 1);  // between two lines that meet, a polyline of its own
     add_line(d, other, {8, 5, 0}, {9, 5, 0});
-    add_line(d, 0, {9, 5, 0}, {10, 5, 0});       // no width: a LINE
+    add_line(d, 0, {9, 5, 0}, {10, 5, 0});  // no width: a LINE
     Drawing back;
     ASSERT_TRUE(round_trip(d, "joined_r12.dxf", dxf::Version::R12, back).ok);
     std::vector<std::string> polylines;
@@ -612,7 +632,8 @@ TEST(DxfManyParts, R12JoinsTheWideLinesThatMeet)
         if (e.kind != EntityKind::Polyline) continue;
         std::string text = back.layers()[e.layer].name + ":";
         for (const auto& v : back.polyline(e).vertices)
-            text += " " + std::to_string(static_cast<int>(v.x)) + "," + std::to_string(static_cast<int>(v.y)) + "/" +
+            text += " " + std::to_string(static_cast<int>(v.x)) + "," +
+                    std::to_string(static_cast<int>(v.y)) + "/" +
                     std::to_string(static_cast<int>(std::lround(v.start_width * 100)));
         polylines.push_back(text);
     }

@@ -23,7 +23,10 @@ Drawing sample_drawing()
 
     d.set_current_layer(label);
     d.add_text({5, 280, 0}, 2.5, 90,
-               {"Ma\xDF" "stab f\xFCr A\x85" "B\nzwei ^ 100%% 5%", "", 0, 0});
+               {"Ma\xDF"
+                "stab f\xFCr A\x85"
+                "B\nzwei ^ 100%% 5%",
+                "", 0, 0});
     d.add_text({300, 10, 0}, 3.5, 0, {"rechts", "ROMANS", 2, 1});
 
     d.set_current_layer(pen2);
@@ -38,8 +41,11 @@ namespace {
 
 HatchPath square(int flags, double x0, double y0, double side)
 {
-    return {flags, {{x0, y0, 0, 0, 0}, {x0 + side, y0, 0, 0, 0}, {x0 + side, y0 + side, 0, 0, 0},
-                    {x0, y0 + side, 0, 0, 0}}};
+    return {flags,
+            {{x0, y0, 0, 0, 0},
+             {x0 + side, y0, 0, 0, 0},
+             {x0 + side, y0 + side, 0, 0, 0},
+             {x0, y0 + side, 0, 0, 0}}};
 }
 
 void add(Drawing& d, EntityKind kind, std::uint32_t extra, int lineweight = host::lineweight_by_layer)
@@ -92,7 +98,8 @@ Drawing many_parts_drawing()
     curve.knots = {0, 0, 0, 0, 1, 1, 1, 1};
     curve.control = {{0, 50, 0}, {10, 70, 0}, {20, 30, 0}, {30, 50, 0}};
     add(d, EntityKind::Spline, d.add_spline_data(curve));
-    add(d, EntityKind::Polyline, d.add_polyline_data({{{0, 0, 0, 0, 0}, {20, 0, 0, 0, 0.5}, {20, 10, 0, 0, 0}}, true}), 25);
+    add(d, EntityKind::Polyline,
+        d.add_polyline_data({{{0, 0, 0, 0, 0}, {20, 0, 0, 0, 0.5}, {20, 10, 0, 0, 0}}, true}), 25);
     return d;
 }
 

@@ -21,15 +21,17 @@ TEST(DxfText, EncodesAwkwardBytesSoTheyReadBackAsThemselves)
 {
     const Case cases[] = {
         {"plain", "plain"},
-        {"f\xFCr \xA0\xFF", "f\xFCr \xA0\xFF"},          // 0xA0-0xFF as they are
-        {"A\x80" "B\x9F", "A\\U+0080B\\U+009F"},          // not the same in ANSI_1252
-        {"a\nb\rc\x01", "a^Jb^Mc^A"},                     // controls in caret notation
-        {"x^y", "x^ y"},                                  // a real caret
-        {"5%", "5%"},                                     // a lone percent is safe
-        {"%%d", "%%%%%%d"},                               // would read as a degree sign
+        {"f\xFCr \xA0\xFF", "f\xFCr \xA0\xFF"},  // 0xA0-0xFF as they are
+        {"A\x80"
+         "B\x9F",
+         "A\\U+0080B\\U+009F"},        // not the same in ANSI_1252
+        {"a\nb\rc\x01", "a^Jb^Mc^A"},  // controls in caret notation
+        {"x^y", "x^ y"},               // a real caret
+        {"5%", "5%"},                  // a lone percent is safe
+        {"%%d", "%%%%%%d"},            // would read as a degree sign
         {"%%%", "%%%%%%%%%"},
         {"\x7F", "\\U+007F"},
-        {"C:\\U+0041", "C:\\U+005CU+0041"},               // would read as "A"
+        {"C:\\U+0041", "C:\\U+005CU+0041"},  // would read as "A"
         {"C:\\dir", "C:\\dir"},
     };
     for (const Case& c : cases) {
@@ -54,11 +56,14 @@ TEST(DxfText, LongValuesAreCutAtAWholeCharacter)
 TEST(DxfText, DecodesCodesOfOtherPrograms)
 {
     const Case cases[] = {
-        {"30\xB0 \xB1" "1 \xD8" "5", "30%%d %%p1 %%C5"},
+        {"30\xB0 \xB1"
+         "1 \xD8"
+         "5",
+         "30%%d %%p1 %%C5"},
         {"A", "%%065"},
         {"\xE9", "\\U+00E9"},
-        {"?", "\\U+20AC"},        // no Latin-1 byte for it
-        {"%%u", "%%u"},           // formatting codes stay as written
+        {"?", "\\U+20AC"},  // no Latin-1 byte for it
+        {"%%u", "%%u"},     // formatting codes stay as written
         {"^a", "^a"},
         {"\\U+00G1", "\\U+00G1"},  // not an escape
         {"^", "^"},

@@ -53,7 +53,8 @@ unsigned pixel(const std::string& png, int x, int y)
 
 TEST(DxfPreview, KnowsItsExtensions)
 {
-    for (const char* p : {"a.png", "B.PNG", "c.Svg", "dir.x/d.pdf"}) EXPECT_TRUE(preview::is_preview_path(p)) << p;
+    for (const char* p : {"a.png", "B.PNG", "c.Svg", "dir.x/d.pdf"})
+        EXPECT_TRUE(preview::is_preview_path(p)) << p;
     for (const char* p : {"a.dxf", "png", "a.png.bak", "a."}) EXPECT_FALSE(preview::is_preview_path(p)) << p;
 }
 
@@ -64,10 +65,9 @@ TEST(DxfPreview, AciTableFollowsTheColourRule)
         unsigned rgb;
     };
     // Values of the standard table, worked out by hand from the rule.
-    const Case cases[] = {{1, 0xFF0000}, {5, 0x0000FF}, {7, 0xFFFFFF}, {8, 0x808080},
-                          {9, 0xC0C0C0}, {10, 0xFF0000}, {11, 0xFF7F7F}, {12, 0xCC0000},
-                          {19, 0x4C2626}, {21, 0xFF9F7F}, {50, 0xFFFF00}, {140, 0x00BFFF},
-                          {250, 0x333333}, {255, 0xFFFFFF}};
+    const Case cases[] = {{1, 0xFF0000},  {5, 0x0000FF},   {7, 0xFFFFFF},   {8, 0x808080},  {9, 0xC0C0C0},
+                          {10, 0xFF0000}, {11, 0xFF7F7F},  {12, 0xCC0000},  {19, 0x4C2626}, {21, 0xFF9F7F},
+                          {50, 0xFFFF00}, {140, 0x00BFFF}, {250, 0x333333}, {255, 0xFFFFFF}};
     for (const Case& c : cases) {
         auto v = preview::aci_colour(c.index);
         EXPECT_EQ(unsigned(v.r) << 16 | unsigned(v.g) << 8 | v.b, c.rgb) << c.index;
@@ -83,7 +83,8 @@ TEST(DxfPreview, EveryColourStandsOutFromEitherPage)
         preview::Rgb page = black_page ? black : white;
         for (int i = 1; i <= 255; ++i) {
             preview::Rgb drawn = preview::drawn_colour(i, black_page), own = preview::aci_colour(i);
-            EXPECT_GE(preview::contrast(drawn, page), preview::min_contrast) << i << " on " << (black_page ? "black" : "white");
+            EXPECT_GE(preview::contrast(drawn, page), preview::min_contrast)
+                << i << " on " << (black_page ? "black" : "white");
             bool same = drawn.r == own.r && drawn.g == own.g && drawn.b == own.b;
             // a colour that stands out already keeps its own value
             if (i != preview::white_index && preview::contrast(own, page) >= preview::min_contrast) {
@@ -178,8 +179,11 @@ TEST(DxfPreview, FilledDiscInItsLayerColourOnWhite)
 
 cadhost::HatchPath square_path(int flags, double x0, double y0, double side)
 {
-    return {flags, {{x0, y0, 0, 0, 0}, {x0 + side, y0, 0, 0, 0}, {x0 + side, y0 + side, 0, 0, 0},
-                    {x0, y0 + side, 0, 0, 0}}};
+    return {flags,
+            {{x0, y0, 0, 0, 0},
+             {x0 + side, y0, 0, 0, 0},
+             {x0 + side, y0 + side, 0, 0, 0},
+             {x0, y0 + side, 0, 0, 0}}};
 }
 
 // A drawing of one entity of the kind on a red layer.
@@ -221,7 +225,9 @@ TEST(DxfPreview, HatchesSplinesAndLineweightsAreDrawn)
     Drawing bulged = thick;  // a half circle of 1 mm, from (0,10) down through (5,5) to (10,10)
     bulged.add_polyline({{{0, 10, 0, 0, 1}, {10, 10, 0, 0, 0}}, false});
 
-    auto at = [](double x, double y) { return std::pair<int, int>(static_cast<int>(80 + x * 144), static_cast<int>(1520 - y * 144)); };
+    auto at = [](double x, double y) {
+        return std::pair<int, int>(static_cast<int>(80 + x * 144), static_cast<int>(1520 - y * 144));
+    };
     struct Probe {
         double x, y;
         bool inked;
@@ -231,8 +237,12 @@ TEST(DxfPreview, HatchesSplinesAndLineweightsAreDrawn)
         const Drawing& d;
         std::vector<Probe> probes;
     } cases[] = {
-        {"solid hatch with an island", solid, {{1.5, 1.5, true}, {8.5, 5, true}, {5, 5, false}, {3.5, 6.5, false}}},
-        {"pattern rows, none in the island", pattern, {{5, 0.5, true}, {1, 4.5, true}, {5, 4.5, false}, {5, 1, false}}},
+        {"solid hatch with an island",
+         solid,
+         {{1.5, 1.5, true}, {8.5, 5, true}, {5, 5, false}, {3.5, 6.5, false}}},
+        {"pattern rows, none in the island",
+         pattern,
+         {{5, 0.5, true}, {1, 4.5, true}, {5, 4.5, false}, {5, 1, false}}},
         {"spline through its middle", curve, {{5, 7.5, true}, {5, 5, false}}},
         {"1 mm lines, 144 px wide", thick, {{5, 0.4, true}, {5, 9.6, true}, {5, 0.6, false}, {5, 5, false}}},
         {"1 mm bulged segment", bulged, {{5, 5.4, true}, {5, 4.6, true}, {5, 5.6, false}, {5, 3, false}}},

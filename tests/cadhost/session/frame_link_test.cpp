@@ -22,9 +22,11 @@ TEST(FrameLink, RegisteredHandlersRunInsideTheLinkWithoutInitacad)
 {
     HostRun r = run_host({"--load", app}, {"vukh_probe", "plain", "probe"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.transcript.find("probe first ran\nCommand: probe\nprobe second ran\n"), std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find("probe first ran\nCommand: probe\nprobe second ran\n"), std::string::npos)
+        << r.transcript;
     EXPECT_EQ(count(r.transcript, "initacad"), 0);
-    EXPECT_EQ(count(r.transcript, "reported an error"), 0) << r.transcript;  // unload and quit answered RSRSLT
+    EXPECT_EQ(count(r.transcript, "reported an error"), 0)
+        << r.transcript;  // unload and quit answered RSRSLT
 }
 
 TEST(FrameLink, RefusedSecondCommandIsNamedAndTheFirstStays)
@@ -40,8 +42,8 @@ TEST(FrameLink, RefusedSecondCommandIsNamedAndTheFirstStays)
 
 TEST(FrameLink, CodesWithoutLibraryHandlerReachTheFrame)
 {
-    HostRun r = run_host({"--load", app},
-                         {"vukh_probe", "extra", "probe_high", "probe_low", "vukh_probe", "unregister", "probe"});
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "extra", "probe_high", "probe_low", "vukh_probe",
+                                           "unregister", "probe"});
     EXPECT_NE(r.transcript.find("Command: probe_high\ninitacad\n"
                                 "Application probe_app_0 reported an error in command probe_high\n"),
               std::string::npos)
@@ -61,12 +63,14 @@ TEST(FrameLink, HandlerErrorIsPassedBackAsError)
 TEST(FrameLink, OnlyTheInstallerUndefinesOnUnload)
 {
     // "undefine" removes code 0 first, so undefining it again fails on unload.
-    HostRun importer = run_host({"--load", app}, {"vukh_probe", "undefine", "XUNLOAD", "probe_app_0", "probe"});
+    HostRun importer =
+        run_host({"--load", app}, {"vukh_probe", "undefine", "XUNLOAD", "probe_app_0", "probe"});
     EXPECT_EQ(count(importer.transcript, "reported an error on unloading"), 0) << importer.transcript;
     EXPECT_EQ(count(importer.transcript, "Unknown command \"probe\""), 1);
 
     HostRun inst = run_host({"--load", installer}, {"vukh_probe", "undefine", "XUNLOAD", "probe_app_1"});
-    EXPECT_EQ(count(inst.transcript, "Application probe_app_1 reported an error on unloading"), 1) << inst.transcript;
+    EXPECT_EQ(count(inst.transcript, "Application probe_app_1 reported an error on unloading"), 1)
+        << inst.transcript;
 
     HostRun clean = run_host({"--load", installer}, {"XUNLOAD", "probe_app_1", "probe"});
     EXPECT_EQ(count(clean.transcript, "reported an error"), 0) << clean.transcript;

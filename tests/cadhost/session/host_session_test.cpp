@@ -40,8 +40,8 @@ TEST(HostPrompts, IntegerPromptAsksAgainAndKnowsEnterAndCancel)
 
 TEST(HostPrompts, PointPromptTakesTwoOrThreeCoordinates)
 {
-    HostRun r = run_host({"--load", app}, {"vukh_probe", "point", "+1,2", "vukh_probe", "point", "nonsense", "inf,0",
-                                           "3,4,5"});
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "point", "+1,2", "vukh_probe", "point", "nonsense",
+                                           "inf,0", "3,4,5"});
     EXPECT_TRUE(has(r, "point 1,2,0 rc 5100\n")) << r.transcript;
     EXPECT_TRUE(has(r, "Point: nonsense\nInvalid point.\nPoint: inf,0\nInvalid point.\n"));
     EXPECT_TRUE(has(r, "point 3,4,5 rc 5100\n"));
@@ -82,8 +82,8 @@ TEST(HostVariables, UnsettableOptionIsTheHostsOwnFailure)
 
 TEST(HostCommands, ObjectSnapModesAndRefusedNames)
 {
-    HostRun r = run_host({"--load", app}, {"vukh_probe", "osnap _int", "vukh_probe", "osnap _end", "vukh_probe",
-                                           "osnap _bogus", "vukh_probe", "osnap _none"});
+    HostRun r = run_host({"--load", app}, {"vukh_probe", "osnap _int", "vukh_probe", "osnap _end",
+                                           "vukh_probe", "osnap _bogus", "vukh_probe", "osnap _none"});
     EXPECT_TRUE(has(r, "osnap rc 5100 OSMODE 32\n")) << r.transcript;
     EXPECT_TRUE(has(r, "osnap rc 5100 OSMODE 1\n"));
     EXPECT_TRUE(has(r, "Invalid object snap mode \"_bogus\".\nosnap rc -5001 OSMODE 1\n"));
@@ -107,7 +107,8 @@ TEST(HostCommands, OwnCommandsOfAdsCommandAndTheirRefusals)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
         HostRun r = run_host({"--load", app}, {"vukh_probe", c.action});
-        EXPECT_TRUE(has(r, c.action + "\n" + c.said + "command rc " + std::to_string(c.rc) + "\n")) << r.transcript;
+        EXPECT_TRUE(has(r, c.action + "\n" + c.said + "command rc " + std::to_string(c.rc) + "\n"))
+            << r.transcript;
     }
 }
 
@@ -139,7 +140,9 @@ TEST(HostCommands, EntitiesOfManyPartsCrossTheChannelWhole)
     EXPECT_EQ(count(r.dump, "\"type\":\"HATCH\",\"layer\":\"P1\",\"pattern\":\"SOLID\""), 1);
     EXPECT_EQ(count(r.dump, "{\"flags\":2,\"vertices\":[[3.000000,3.000000,0.000000],"), 1);
     EXPECT_EQ(count(r.dump, "\"lines\":[[0.000000,0.000000,0.500000,0.000000,1.000000]]"), 1);
-    EXPECT_EQ(count(r.dump, "{\"type\":\"SPLINE\",\"layer\":\"P2\",\"lineweight\":50,\"flags\":8,\"degree\":3,"), 1);
+    EXPECT_EQ(
+        count(r.dump, "{\"type\":\"SPLINE\",\"layer\":\"P2\",\"lineweight\":50,\"flags\":8,\"degree\":3,"),
+        1);
     EXPECT_EQ(count(r.dump, "\"type\":"), 5);
 }
 
@@ -165,7 +168,7 @@ TEST(HostFiles, FindFileSearchesCurrentThenSupportDirectories)
     std::ofstream(support + "/Found.CFG") << "x";
     HostRun r = run_host({"--load", app, "--support", support},
                          {"vukh_probe", "findfile FOUND.cfg", "vukh_probe", "findfile missing.cfg"});
-    EXPECT_TRUE(has(r, "findfile [C:" )) << r.transcript;
+    EXPECT_TRUE(has(r, "findfile [C:")) << r.transcript;
     EXPECT_TRUE(has(r, "\\Found.CFG] rc 5100\n"));
     EXPECT_TRUE(has(r, "findfile [] rc -5001\n"));
 }
@@ -224,8 +227,8 @@ TEST(HostFailures, ApplicationLostMidCommandKeepsTheDrawing)
         HostRun r = run_host({"--load", app}, {"vukh_probe", "line", "vukh_probe", how, "probe", "OSMODE 2"});
         EXPECT_EQ(r.exit_code, 3) << how;
         EXPECT_TRUE(has(r, "Application probe_app_0 ended unexpectedly\n")) << how << r.transcript;
-        EXPECT_TRUE(has(r, "Unknown command \"probe\""));         // unloaded
-        EXPECT_TRUE(has(r, "Enter new value for OSMODE <0>: 2")); // the host goes on
+        EXPECT_TRUE(has(r, "Unknown command \"probe\""));          // unloaded
+        EXPECT_TRUE(has(r, "Enter new value for OSMODE <0>: 2"));  // the host goes on
         EXPECT_EQ(count(r.dump, "\"type\":\"LINE\""), 1) << r.dump;
     }
 }
@@ -243,14 +246,16 @@ TEST(HostFailures, SilentOrStoppedApplicationIsStoppedPastTheLimit)
     for (const char* how : {"hang", "stop"}) {
         HostRun r = run_host({"--load", app, "--app-timeout", "0.3"}, {"vukh_probe", how, "OSMODE 2"});
         EXPECT_EQ(r.exit_code, 3) << how;
-        EXPECT_TRUE(has(r, "Application probe_app_0 does not respond and was stopped\n")) << how << r.transcript;
+        EXPECT_TRUE(has(r, "Application probe_app_0 does not respond and was stopped\n"))
+            << how << r.transcript;
         EXPECT_TRUE(has(r, "Enter new value for OSMODE <0>: 2"));
     }
 }
 
 TEST(HostFailures, ApplicationCannotShrinkItsChannelNorSeeTheHostsFiles)
 {
-    HostRun r = run_host({"--load", app}, {"vukh_probe", "shrink", "vukh_probe", "fds", "vukh_probe", "line"});
+    HostRun r =
+        run_host({"--load", app}, {"vukh_probe", "shrink", "vukh_probe", "fds", "vukh_probe", "line"});
     EXPECT_EQ(r.exit_code, 0) << r.transcript;
     EXPECT_TRUE(has(r, "shrink -1 grow -1\n")) << r.transcript;
     EXPECT_TRUE(has(r, "extra fds 0\n")) << r.transcript;  // neither script, transcript nor dump
@@ -275,8 +280,8 @@ TEST(HostFailures, ProgramsThatAreNotApplicationsOrMissing)
     std::string dir = scratch_dir();
     std::ofstream(dir + "/plain.sh") << "#!/bin/sh\nexit 0\n";
     chmod((dir + "/plain.sh").c_str(), 0755);
-    HostRun r = run_host({"--load", dir + "/plain.sh", "--load", dir + "/none.exe", "--load", dir + "/nothing"},
-                         {"OSMODE 2"});
+    HostRun r = run_host(
+        {"--load", dir + "/plain.sh", "--load", dir + "/none.exe", "--load", dir + "/nothing"}, {"OSMODE 2"});
     EXPECT_EQ(r.exit_code, 3);
     EXPECT_TRUE(has(r, "plain is not an ADS application\n")) << r.transcript;
     EXPECT_TRUE(has(r, "Application file \"" + dir + "/none.exe\" not found\n"));

@@ -52,8 +52,13 @@ HostRun run_host(const std::vector<std::string>& args, const std::vector<std::st
         std::ofstream out(run.dir + "/script.scr", std::ios::binary);
         for (const std::string& line : script) out << line << "\n";
     }
-    std::vector<std::string> argv{CADHOST, "--script", run.dir + "/script.scr", "--transcript",
-                                  run.dir + "/transcript.txt", "--dump", run.dir + "/dump.json"};
+    std::vector<std::string> argv{CADHOST,
+                                  "--script",
+                                  run.dir + "/script.scr",
+                                  "--transcript",
+                                  run.dir + "/transcript.txt",
+                                  "--dump",
+                                  run.dir + "/dump.json"};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid = fork();
     if (pid == 0) {

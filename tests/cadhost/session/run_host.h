@@ -8,8 +8,8 @@
 struct HostRun {
     int exit_code = -1;
     std::string transcript;
-    std::string dump;  // the --dump listing
-    std::string dir;   // where it ran
+    std::string dump;    // the --dump listing
+    std::string dir;     // where it ran
     std::string errors;  // what it wrote on stderr
 };
 

@@ -47,5 +47,6 @@ TEST(Job, UnwritableScriptFailsTheJobAndKeepsTheOldOutput)
     EXPECT_TRUE(fs::is_empty(dir / "work"));  // the job's folder went with it
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path())) names.insert(e.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"a.dxf", "a.plt", "host", "work"}));  // nothing left beside the output
+    EXPECT_EQ(names,
+              (std::set<std::string>{"a.dxf", "a.plt", "host", "work"}));  // nothing left beside the output
 }
