@@ -131,7 +131,11 @@ Rgb drawn_colour(int index, bool black_page)
 {
     if (index < 1 || index > 255 || index == white_index)
         return black_page ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-    Rgb c = table[index];
+    return readable_colour(table[index], black_page);
+}
+
+Rgb readable_colour(Rgb c, bool black_page)
+{
     // The luminance at which the contrast is exactly min_contrast.
     double edge = black_page ? min_contrast * 0.05 - 0.05 : 1.05 / min_contrast - 0.05;
     double l = luminance(c);

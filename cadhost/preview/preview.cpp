@@ -167,8 +167,8 @@ public:
 private:
     // Strokes the collected path when the colour, linetype or the line's
     // width changes (or at the end), so that runs of lines of one pen are
-    // drawn in one go. A true colour is drawn as it is, a colour index as the
-    // host shows it on a white page.
+    // drawn in one go. A true colour or a colour index is drawn as it is, or
+    // darker (lighter) where it would stand out too little from the page.
     void use_pen(const Entity& e)
     {
         const Layer& layer = d_.layers()[e.layer];
@@ -198,9 +198,10 @@ private:
         true_colour_ = true_colour;
         Rgb c = drawn_colour(index, style_.black);
         if (true_colour_ != Layer::no_true_colour)
-            c = {static_cast<std::uint8_t>(true_colour_ >> 16),
-                 static_cast<std::uint8_t>(true_colour_ >> 8 & 255),
-                 static_cast<std::uint8_t>(true_colour_ & 255)};
+            c = readable_colour({static_cast<std::uint8_t>(true_colour_ >> 16),
+                                 static_cast<std::uint8_t>(true_colour_ >> 8 & 255),
+                                 static_cast<std::uint8_t>(true_colour_ & 255)},
+                                style_.black);
         cairo().set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
     }
 

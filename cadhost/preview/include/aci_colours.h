@@ -36,4 +36,9 @@ double contrast(Rgb a, Rgb b);
 // has; colour 7 is black on white and white on black.
 Rgb drawn_colour(int index, bool black_page = false);
 
+// A colour as drawn on a white (or black) page: itself where it has
+// min_contrast against the page, else darkened (or lightened) in linear
+// light until it has.
+Rgb readable_colour(Rgb c, bool black_page = false);
+
 }  // namespace cadhost::preview

@@ -102,6 +102,12 @@ TEST(DxfPreview, EveryColourStandsOutFromEitherPage)
     EXPECT_EQ(blue.r, blue.g);
     auto seven = preview::drawn_colour(7, true);
     EXPECT_EQ(seven.r + seven.g + seven.b, 3 * 255);  // white on the black page
+    // a layer's true colour too: pale yellow and near-black stand out, mid red keeps its value
+    const preview::Rgb pale{255, 255, 200}, dark{10, 10, 10}, red{200, 0, 0};
+    EXPECT_GE(preview::contrast(preview::readable_colour(pale), white), preview::min_contrast);
+    EXPECT_GE(preview::contrast(preview::readable_colour(dark, true), black), preview::min_contrast);
+    preview::Rgb kept = preview::readable_colour(red);
+    EXPECT_TRUE(kept.r == red.r && kept.g == red.g && kept.b == red.b);
 }
 
 TEST(DxfPreview, ReadsSizesAndBackgrounds)
