@@ -7,5 +7,5 @@ SP3;PA1500,1500;WG300,0,360;
 PA5800,800;RR1600,400;
 SP4;PU600,600;PD600,4400,2400,4400;PU;
 SP5;PE<=?Øo\ÀwÀ{ÀwÀyÀwÀwÀwÀoÀwÀiÀwÀ_ÀwÀUÀwÀIÀwÀýwÀíwÀßwÀÏwÀÁwÀÐwÀÜwÀîwÀúwÀHÀwÀVÀwÀ^ÀwÀjÀwÀpÀwÀvÀwÀzÀwÀ|ÀwÀ~ÀwÀzÀwÀxÀwÀrÀwÀjÀwÀbÀwÀXÀwÀLÀwÀþwÀðwÀâwÀÔwÀÂwÀËwÀÛwÀéwÀùwÀEÀwÀSÀwÀ]ÀwÀeÀwÀoÀwÀuÀwÀyÀwÀ{ÀwÀ{ÀwÀ{ÀwÀwÀwÀsÀwÀiÀwÀcÀwÀWÀwÀMÀwÀ?ÀwÀñwÀãwÀÕwÀÃwÀÊwÀÚwÀèwÀøwÀDÀwÀRÀwÀ\ÀwÀfÀwÀnÀwÀvÀwÀzÀwÀ|ÀwÀ|ÀwÀ|ÀwÀxÀwÀtÀwÀnÀwÀdÀwÀZÀwÀNÀwÀBÀwÀöwÀäwÀØwÀÆwÀÇwÀ×wÀåwÀõwÀAÀwÀOÀwÀ[ÀwÀcÀwÀmÀwÀsÀwÀwÀwÀ{À;
-SP1;PA4200,4700;DI1,0;SI0.3,0.45;LBPens 1-5, 0.025 mm units
+SP1;PU4200,4700;DI1,0;SI0.3,0.45;LBPens 1-5, 0.025 mm units
 PU0,0;SP0;
