@@ -13,6 +13,7 @@
 #include "scaling.h"
 #include "state.h"
 
+#define FIRST_DIGIT 63         /* the bytes of encoded numbers start here */
 #define FRACTION_BITS_MAX 1100 /* past this every value is 0 or infinite anyway */
 
 int32_t int_power(int32_t base, int exponent)
@@ -163,14 +164,14 @@ static void decode_pe_data(int start, const struct pe_flag *pending_flag)
     const int length = s->pe_length;
     for (int i = start; i < length; ++i) {
         unsigned c = data[i];
-        if (c < 63) {
+        if (c < FIRST_DIGIT) {
             const struct pe_flag *flag = find_flag(c);
             if (flag != NULL && flag->between_pairs)
                 take_flag(flag, &pending_flag);
             continue;
         }
         int last = c >= last_digit_from;
-        uint32_t digit = last ? c - last_digit_from : c - 63u;
+        uint32_t digit = last ? c - last_digit_from : c - FIRST_DIGIT;
         if (pending_flag) {
             flag_value += digit * (uint32_t)int_power((int32_t)base, flag_digit_index++);
             if (last) {
@@ -208,7 +209,15 @@ int draw_encoded_polyline(FILE *plot)
     s->pe_fraction_bits = 0;
     const struct pe_flag *pending_flag = NULL;
     int i = 0;
-    if (s->pe_length > 0) {
+    if (s->true_drawing) {
+        /* As a plotter reads it: the flags and what is no digit before the
+           first digit, which starts the first number. */
+        for (; i < s->pe_length && s->pe_buffer[i] < FIRST_DIGIT; ++i) {
+            const struct pe_flag *flag = find_flag(s->pe_buffer[i]);
+            if (flag != NULL)
+                take_flag(flag, &pending_flag);
+        }
+    } else if (s->pe_length > 0) {
         /* The first byte is stepped over whether or not it is a flag. */
         do {
             const struct pe_flag *flag = find_flag(s->pe_buffer[i++]);

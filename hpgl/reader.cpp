@@ -306,10 +306,15 @@ int read_encoded_rest(FILE *plot)
     struct interpreter_state_t *s = &interpreter_state;
     /* Letters that ended the instruction belong to the data. */
     s->pending_held = 0;
-    size_t copied = s->instruction_length - 2;
+    /* Plotter-true drawing takes the bytes as read, the one that ended the
+       reader too (a digit such as 191 ends it): the stored text lost it. */
+    const char *from = s->true_drawing ? s->consumed : s->instruction + 2;
+    size_t copied = s->true_drawing ? s->consumed_length : s->instruction_length - 2;
+    if (s->true_drawing && s->ended_by == END_TERMINATOR && copied > 0)
+        --copied; /* the ";" */
     if (make_pe_room(copied) != 0)
         return -1;
-    memcpy(s->pe_buffer, s->instruction + 2, copied);
+    memcpy(s->pe_buffer, from, copied);
     s->pe_length = (int)copied;
     /* A ";" that ended the instruction ended its data too. */
     if (s->ended_by != END_TERMINATOR) {

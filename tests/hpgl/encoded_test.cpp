@@ -181,6 +181,36 @@ TEST_F(Encoded, SharesThePenWithThePenMoves)
     EXPECT_NE(fake_ads::calls("entmake").back().find("TEXT 10=(17.5,20,0)"), std::string::npos);
 }
 
+// With plotter-true drawing the data is read as a plotter reads it: no byte
+// is lost to the reader or to the leading flags.
+TEST_F(Encoded, PlotterTrueDrawingLosesNoByte)
+{
+    const struct {
+        const char* name;
+        std::string plot;
+        Lines plotter_true, classic;
+    } cases[] = {
+        {"no leading flag",
+         "PE\xBF\xBF" + move_200 + move_200 + ";",
+         {line(0, 0, 2.5, 0), line(2.5, 0, 5, 0)},
+         {line(2.5, 0, 5, 0)}},
+        {"blanks among the leading flags",
+         "PE 7 <=\x5F\x5F\x47\x65\x5F;",
+         {line(0, 0, 2.5, 0)},
+         {line(0, 0, 2.5, 0)}},
+        {"flags as before", "PE<=\xBF\xBF" + move_200 + ";", {line(0, 0, 2.5, 0)}, {line(0, 0, 2.5, 0)}},
+        {"PE; stays empty", "PE;PD40,0;", {line(0, 0, 1, 0)}, {line(0, 0, 1, 0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int true_drawing : {1, 0}) {
+            load_interpreter();
+            importer_settings.true_drawing = true_drawing;
+            EXPECT_EQ(run_plot(c.plot), true_drawing ? c.plotter_true : c.classic) << true_drawing;
+        }
+    }
+}
+
 // The numbers after ":" and ">" are signed as coordinates are.
 TEST_F(Encoded, FlagNumbersKeepTheirSign)
 {
