@@ -66,8 +66,15 @@ void make_line(const ads_point start, const ads_point end)
     make_line_within(start, end);
 }
 
+int pen_draws(void)
+{
+    return !interpreter_state.pen_away;
+}
+
 void make_line_within(const ads_point start, const ads_point end)
 {
+    if (!pen_draws())
+        return;
     const int lineweight = interpreter_state.entity_lineweight;
     struct resbuf *line = lineweight == NO_LINEWEIGHT
                               ? ads_buildlist(RTDXF0, "LINE", 10, start, 11, end, 0)
@@ -95,7 +102,7 @@ void add_to_list(struct entity_list *list, struct resbuf *part)
 
 void make_listed(struct entity_list *list)
 {
-    if (!list->failed && list->head != NULL)
+    if (!list->failed && list->head != NULL && pen_draws())
         ads_entmake(list->head);
     ads_relrb(list->head);
 }

@@ -23,6 +23,10 @@ int point_is_finite(const ads_point p);
    one; every line is made here. */
 void make_line(const ads_point start, const ads_point end);
 
+/* Whether what the pen does now reaches the drawing: not while plotter-true
+   drawing has the pen put away (SP0). */
+int pen_draws(void);
+
 /* Makes the LINE from start to end as it is. */
 void make_line_within(const ads_point start, const ads_point end);
 

@@ -274,7 +274,8 @@ static void draw_label_line(const char *text, double down)
         append_groups(list, ads_buildlist(41, width_factor, 0));
     if (oblique != 0.0)
         append_groups(list, ads_buildlist(51, oblique, 0));
-    ads_entmake(list);
+    if (pen_draws())
+        ads_entmake(list);
     ads_relrb(list);
 }
 
@@ -351,6 +352,7 @@ void draw_symbol_at_pen(void)
         return;
     struct resbuf *list = ads_buildlist(RTDXF0, "TEXT", 10, where, 40, s->text_height, 1, text, 50,
                                         s->text_angle, 11, where, 72, 1, 73, 2, 0);
-    ads_entmake(list);
+    if (pen_draws())
+        ads_entmake(list);
     ads_relrb(list);
 }

@@ -64,6 +64,12 @@ void select_pen(const char *format)
 void select_pen_number(int pen)
 {
     char name[16];
+    /* A plotter puts its pen away at pen 0 and draws nothing until the
+       next pen (plot writers move by an unseen label so); the classic
+       rendering takes pen 1. */
+    interpreter_state.pen_away = interpreter_state.true_drawing && pen == 0;
+    if (interpreter_state.pen_away)
+        return;
     if (pen == 0)
         pen = 1;
     interpreter_state.pen_number = pen;

@@ -52,6 +52,7 @@ void reset_run(int render_mode, int deviation_percent)
     s->direction_run = s->direction_rise = 0.0;
     reset_scaling(importer_settings.true_scale);
     s->true_drawing = importer_settings.true_drawing;
+    s->pen_away = 0;
     s->polygon_mode = 0;
     outline_clear(&s->polygon);
     s->fill_type = FILL_SOLID;

@@ -101,6 +101,7 @@ struct interpreter_state_t {
 
     /* plotter-true drawing, with the option only */
     int true_drawing;
+    int pen_away;           /* plotter-true drawing after SP0: the pen moves, nothing is drawn */
     int polygon_mode;       /* PM0 until PM2: moves go into the polygon buffer */
     struct outline polygon; /* the polygon buffer; freed at the end of each run */
     int subpolygon_pending; /* after PM1: the next move starts a subpolygon */

@@ -218,6 +218,19 @@ TEST(Appearance, LabelsArePlacedAsPlotted)
     for (const auto& c : cases) EXPECT_EQ(texts(c.plot), c.expected) << c.plot;
 }
 
+// SP0 puts the pen away: the pen moves and labels still move it, nothing is
+// drawn until the next pen; the classic rendering takes pen 1.
+TEST(Appearance, PenZeroDrawsNothing)
+{
+    const std::string plot = "SP1;PD400,0;SP0;PD800,0;LBab\3PU;SP2;PD1200,0;";
+    run_with(plot, 1);
+    EXPECT_EQ(
+        fake_ads::calls("entmake"),
+        (Calls{line(0, 0, 10, 0), "entmake LINE 10=(25.625,0,0) 11=(30,0,0)"}));  // after the unseen label
+    run_with(plot, 0);
+    EXPECT_EQ(fake_ads::calls("entmake").size(), 4u);  // both lines, the label, the third line
+}
+
 TEST(Appearance, SymbolsAndBufferedLabels)
 {
     const struct {
