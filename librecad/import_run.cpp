@@ -190,6 +190,7 @@ ImportResult run_import(const std::string& user_dir, const std::string& drives, 
     result.limits_changed = mirror.limits_set();
     result.copy_started = mirror.started();
     const cadhost::Drawing& drawing = session.drawing();
+    result.extents = cadhost::drawing_extents(drawing);
     std::vector<std::size_t> counts(drawing.layers().size());
     for (const cadhost::Entity& e : drawing.entities()) ++counts[e.layer];
     for (std::size_t i = 0; i < counts.size(); ++i)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "extents.h"
 #include "frontend.h"
 
 class Document_Interface;
@@ -25,6 +26,7 @@ struct ImportResult {
     bool limits_changed = false;  // the import set limits, which the document cannot take
     // the layers that got entities, in the drawing's order, with how many each
     std::vector<std::pair<std::string, std::size_t>> per_layer;
+    cadhost::Extents extents;  // the area the imported entities cover
     // when the first change reached the document (after the dialogs), if one did
     std::optional<std::chrono::steady_clock::time_point> copy_started;
 };

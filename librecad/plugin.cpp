@@ -47,6 +47,9 @@ constexpr const char* no_host_dir_msg =
 constexpr const char* imported_msg = "tarvok: %1 entities imported, on layers %2";
 constexpr const char* layer_count = "%1 (%2)";
 constexpr const char* drew_nothing_msg = "tarvok: the plot drew nothing";
+constexpr const char* view_log = "tarvok: the view shows %s: %g,%g to %g,%g";
+constexpr const char* view_import = "the import";
+constexpr const char* view_drawing = "the whole drawing";
 constexpr const char* copied_log = "tarvok: %zu entities copied into the drawing in %.3f s";
 constexpr const char* host_dir_env = "TARVOK_HOST_DIR";
 constexpr const char* host_dir_name = "hostdir";
@@ -265,7 +268,14 @@ void Plugin::execComm(Document_Interface* doc, QWidget* parent, QString)
     if (result.ran) {
         text.flush();
         text.show(summary(result).toLatin1().toStdString() + "\n");
-        if (result.entities != 0) zoom_to_drawing(parent);
+        if (result.entities != 0 && !result.extents.empty) {
+            const cadhost::Extents& e = result.extents;
+            QRectF box(QPointF(e.min_x, e.min_y), QPointF(e.max_x, e.max_y));
+            QRectF area;
+            bool zoomed = zoom_to_box(parent, box, area);
+            qInfo(view_log, zoomed ? view_import : view_drawing, area.left(), area.top(), area.right(),
+                  area.bottom());
+        }
     }
     // on LibreCAD's standard error, for whoever watches it (scripts, benchmarks):
     // from the first entity, after the dialogs, to the repainted drawing

@@ -19,7 +19,7 @@ librecad=no
 for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(gnuplot-nox inkscape clang libclang-rt-14-dev) ;;
-    --librecad) packages+=(librecad qtbase5-dev xvfb xdotool xauth); librecad=yes ;;
+    --librecad) packages+=(librecad qtbase5-dev xvfb xdotool xauth imagemagick); librecad=yes ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --format) packages+=(clang-format) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;

@@ -24,7 +24,8 @@ def fail(message):
 
 def missing_program():
     """The reason LibreCAD cannot be driven here, or None."""
-    for program, package in [("librecad", "librecad"), ("Xvfb", "xvfb"), ("xdotool", "xdotool")]:
+    for program, package in [("librecad", "librecad"), ("Xvfb", "xvfb"), ("xdotool", "xdotool"),
+                             ("import", "imagemagick")]:
         if not shutil.which(program):
             return "%s is missing (Debian package %s; tools/setup.sh --librecad installs it)" % (program, package)
     return None
@@ -230,6 +231,18 @@ class Session:
         self.wait("the import's end", lambda: self.log_text().count(COPIED) > done_before)
         found = re.findall(r"tarvok: (\d+) " + COPIED + r" in ([\d.]+) s", self.log_text())
         return int(found[-1][0]), float(found[-1][1])
+
+    def screenshot(self):
+        """The main window as shown: width, height and its RGB bytes, row by row."""
+        r = subprocess.run(["import", "-window", self.main_window(), "-depth", "8", "ppm:-"], env=self.env,
+                           capture_output=True, timeout=WAIT)
+        if r.returncode != 0:
+            fail("import could not take a screenshot: " + r.stderr.decode(errors="replace"))
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", r.stdout)
+        if not header:
+            fail("import wrote no 8-bit binary PPM")
+        width, height = int(header[1]), int(header[2])
+        return width, height, r.stdout[header.end():header.end() + 3 * width * height]
 
     def save(self, drawing):
         """Ctrl+S, until the file is written and LibreCAD says it is saved."""

@@ -7,7 +7,8 @@ the same plot at the same point. The file dialog starts in the drawing's
 folder, then in the one last used; no text window is left open. Then a
 dashed, coloured plot with a placed label, imported with both plotter-true
 toggles on: its layers' line types and colours and its label as plt2dxf
---plotter-true writes them.
+--plotter-true writes them. Last, a small plot imported into a drawing
+that holds a line far away: the view shows the plot, not the far line.
 
     smoke_test.py SOURCE_DIR BUILD_DIR PLUGIN SANITIZE
 
@@ -16,6 +17,7 @@ reason, where it cannot run.
 """
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -134,6 +136,61 @@ def appearance(doc):
     return layers, sorted(labels)
 
 
+FAR_LINE = (5000, 4000, 5010, 4000)
+SMALL_PLOT = b"SP1;PA0,0;PD400,0,400,400;"  # 10 by 10 on layer 1, drawn red
+SMALL_BOX = (0, 0, 10, 10)
+SHOWN = re.compile(r"tarvok: the view shows the import: ([-\d.e+]+),([-\d.e+]+) to ([-\d.e+]+),([-\d.e+]+)")
+
+
+def write_far_drawing(path):
+    """A drawing of one line, on layer 0, far from the origin."""
+    x1, y1, x2, y2 = FAR_LINE
+    with open(path, "w") as f:
+        f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n%g\n20\n%g\n11\n%g\n21\n%g\n0\nENDSEC\n0\nEOF\n"
+                % (x1, y1, x2, y2))
+
+
+def longest_red_run(screenshot):
+    """The longest row of red pixels, as a part of the window's width (the
+    layer list's colour swatches are short ones)."""
+    width, height, pixels = screenshot
+    longest = 0
+    for row in range(height):
+        run = 0
+        for i in range(3 * width * row, 3 * width * (row + 1), 3):
+            run = run + 1 if pixels[i] >= 200 and pixels[i + 1] <= 80 and pixels[i + 2] <= 80 else 0
+            longest = max(longest, run)
+    return longest / width
+
+
+def check_zoom_to_import(tmp):
+    session = Session(os.path.join(tmp, "far"))
+    try:
+        session.install_plugin(SOURCE, BUILD)
+        folder = os.path.join(tmp, "far_drawing")
+        os.mkdir(folder)
+        drawing = os.path.join(folder, "far.dxf")
+        write_far_drawing(drawing)
+        with open(os.path.join(folder, "small.plt"), "wb") as f:
+            f.write(SMALL_PLOT)
+        session.open_drawing(drawing)
+        session.import_plot("small.plt")
+        shown = SHOWN.findall(session.log_text())
+        if not shown:
+            fail("the plugin did not zoom to the import:\n" + session.log_text())
+        left, bottom, right, top = map(float, shown[-1])
+        x1, y1, x2, y2 = SMALL_BOX
+        if not (left <= x1 and right >= x2 and bottom <= y1 and top >= y2) or right >= FAR_LINE[0] or \
+                top >= FAR_LINE[1] or right - left > 2 * (x2 - x1) and top - bottom > 2 * (y2 - y1):
+            fail("the view shows %g,%g to %g,%g, not the import's %s" % (left, bottom, right, top, SMALL_BOX))
+        # what LibreCAD draws: the plot's red lines cross much of the window
+        # (at the whole drawing's zoom they are a pixel or two)
+        session.wait("red lines across the view", lambda: longest_red_run(session.screenshot()) > 0.3)
+    finally:
+        session.stop()
+    print("LibreCAD's view shows the import, not the far line")
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         session = Session(tmp)
@@ -179,6 +236,8 @@ def main():
             session.save(dashed_drawing)
         finally:
             session.stop()
+
+        check_zoom_to_import(tmp)
 
         expected = os.path.join(tmp, "expected.dxf")
         r = subprocess.run([os.path.join(BUILD, "bin", "plt2dxf"), "--classic", "--at", AT, "-o", expected, plot],
