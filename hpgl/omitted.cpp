@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "reader.h"
 #include "state.h"
 
 /* Which option, if any, carries an instruction out. */
@@ -104,11 +105,6 @@ static int across_glue;  /* the current one is made of the letters of two */
 static char upper(char c)
 {
     return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
-}
-
-static int is_letter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 int omitted_row(const char mnemonic[2])

@@ -187,7 +187,7 @@ static void skip_pcl_context(FILE *plot)
     }
 }
 
-static int is_letter(char c)
+int is_letter(char c)
 {
     return read_on_classes.of[(unsigned char)c] == CLASS_LETTER;
 }

@@ -11,6 +11,9 @@
    grow (alert shown). */
 int read_instruction(FILE *plot);
 
+/* Whether c is an ASCII letter, of which mnemonics are made. */
+int is_letter(char c);
+
 /* Where a handler's parameter scan starts: 3 when position 2 holds the
    separator comma, else 2. */
 size_t parameter_start(void);

@@ -142,9 +142,9 @@ void set_default_values(const char *)
 static int parameter_count(int count)
 {
     const struct interpreter_state_t *s = &interpreter_state;
-    char first = s->instruction[parameter_start()];
-    int letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-    return count == 0 && letter && s->ended_by == END_LETTER_PAIR ? EOF : count;
+    return count == 0 && is_letter(s->instruction[parameter_start()]) && s->ended_by == END_LETTER_PAIR
+               ? EOF
+               : count;
 }
 
 /* P1/P2 from the values IP or IR read, in plotter units: none gives the
