@@ -213,14 +213,6 @@ static size_t read_until_terminator(FILE *plot, char *text, size_t capacity)
     return length;
 }
 
-/* Puts the groups at the end of the list. */
-static void append_groups(struct resbuf *list, struct resbuf *groups)
-{
-    while (list->rbnext != NULL)
-        list = list->rbnext;
-    list->rbnext = groups;
-}
-
 /* LO's origin without the offset: 1-9. */
 static int base_origin(void)
 {
@@ -237,7 +229,7 @@ static void draw_label_line(const char *text, double down)
     double along = 0.0, up = -down * cell_down();
     double frame[2], angle, oblique, width_factor;
     ads_point where;
-    struct resbuf *list;
+    struct entity_list list = {NULL, NULL, 0};
     if (text[0] == '\0')
         return;
     if (s->label_origin > OFFSET_ORIGINS) { /* half a letter off the pen, away from the label's side */
@@ -265,18 +257,14 @@ static void draw_label_line(const char *text, double down)
     width_factor = round(width_factor * (1.0 + s->extra_space[0]) * WIDTH_STEPS) / WIDTH_STEPS;
     if (!(width_factor >= SMALLEST_WIDTH_FACTOR) || !isfinite(width_factor))
         width_factor = SMALLEST_WIDTH_FACTOR;
-    list = ads_buildlist(RTDXF0, "TEXT", 10, where, 40, s->text_height, 1, text, 50, angle, 0);
-    if (list == NULL)
-        return;
+    add_to_list(&list, ads_buildlist(RTDXF0, "TEXT", 10, where, 40, s->text_height, 1, text, 50, angle, 0));
     if (horizontal_of[column] != 0 || vertical_of[row] != 0)
-        append_groups(list, ads_buildlist(11, where, 72, horizontal_of[column], 73, vertical_of[row], 0));
+        add_to_list(&list, ads_buildlist(11, where, 72, horizontal_of[column], 73, vertical_of[row], 0));
     if (width_factor != 1.0)
-        append_groups(list, ads_buildlist(41, width_factor, 0));
+        add_to_list(&list, ads_buildlist(41, width_factor, 0));
     if (oblique != 0.0)
-        append_groups(list, ads_buildlist(51, oblique, 0));
-    if (pen_draws())
-        ads_entmake(list);
-    ads_relrb(list);
+        add_to_list(&list, ads_buildlist(51, oblique, 0));
+    make_listed(&list);
 }
 
 /* Draws the label's lines (the text is cut at its line breaks) and moves
@@ -350,9 +338,8 @@ void draw_symbol_at_pen(void)
     plot_to_drawing(s->pen_position, where);
     if (!point_is_finite(where) || !in_window(where))
         return;
-    struct resbuf *list = ads_buildlist(RTDXF0, "TEXT", 10, where, 40, s->text_height, 1, text, 50,
-                                        s->text_angle, 11, where, 72, 1, 73, 2, 0);
-    if (pen_draws())
-        ads_entmake(list);
-    ads_relrb(list);
+    struct entity_list list = {NULL, NULL, 0};
+    add_to_list(&list, ads_buildlist(RTDXF0, "TEXT", 10, where, 40, s->text_height, 1, text, 50,
+                                     s->text_angle, 11, where, 72, 1, 73, 2, 0));
+    make_listed(&list);
 }
