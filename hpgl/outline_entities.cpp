@@ -20,11 +20,17 @@
 /* How far beside an edge the fill is looked at, relative to the loop's size. */
 #define BESIDE_EDGE_SHARE 1e-7
 
-static void add_vertex(struct entity_list *b, const struct outline_vertex *v, int with_bulge)
+/* The drawing's point of an outline vertex. */
+static void vertex_point(const struct outline_vertex *v, ads_point out)
 {
     const double p[2] = {v->x, v->y};
+    plot_to_drawing(p, out);
+}
+
+static void add_vertex(struct entity_list *b, const struct outline_vertex *v, int with_bulge)
+{
     ads_point at;
-    plot_to_drawing(p, at);
+    vertex_point(v, at);
     if (!point_is_finite(at) || !isfinite(v->bulge))
         b->failed = 1;
     if (with_bulge)
@@ -34,13 +40,6 @@ static void add_vertex(struct entity_list *b, const struct outline_vertex *v, in
 }
 
 static void make_polyline_as_is(const struct outline *o, int first, int count, int closed);
-
-/* The drawing's point of an outline vertex. */
-static void vertex_point(const struct outline_vertex *v, ads_point out)
-{
-    const double p[2] = {v->x, v->y};
-    plot_to_drawing(p, out);
-}
 
 /* Whether the polyline through the vertices must be cut to the window: it
    has straight edges only and leaves it. One with bowed edges is kept or
