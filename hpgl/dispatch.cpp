@@ -105,9 +105,6 @@ static int spelling_matches(const char *spelling, const char *mnemonic)
            (spelling[1] == ANY_SECOND || spelling[1] == mnemonic[1]);
 }
 
-/* The row that takes the current instruction, or NULL when none does (an
-   instruction shorter than a mnemonic is never taken); *counted_row is the
-   mnemonic's row among the instructions counted when not carried out. */
 /* The row the loop over the table finds for the mnemonic, or NULL. */
 static const struct dispatch_row *search_table(const char *mnemonic)
 {
@@ -128,6 +125,9 @@ struct found_rows {
 
 #define ASCII 128
 
+/* The row that takes the current instruction, or NULL when none does (an
+   instruction shorter than a mnemonic is never taken); *counted_row is the
+   mnemonic's row among the instructions counted when not carried out. */
 static const struct dispatch_row *find_row(int *counted_row)
 {
     /* Plots alternate a few mnemonics for long runs (PU, PA, PD), and the
