@@ -3,7 +3,6 @@
 
 #include <math.h>
 
-#include "configuration.h"
 #include "entities.h"
 #include "label_placement.h"
 #include "reader.h"
@@ -22,13 +21,10 @@ int draw_label(FILE *plot)
         return draw_placed_label(plot);
     read_label_rest(plot, interpreter_state.label_text, LABEL_CAPACITY);
     current_point(where);
-    if (!point_is_finite(where) || !isfinite(interpreter_state.text_height) || !in_window(where))
+    if (!point_is_finite(where) || !isfinite(interpreter_state.text_height))
         return 0;
-    double angle = interpreter_state.text_angle;
-    if (interpreter_state.rotation != 0)
-        angle += paper_angle(0.0) * M_PI / 180.0;
     list = ads_buildlist(RTDXF0, "TEXT", 10, where, 40, interpreter_state.text_height, 1,
-                         interpreter_state.label_text, 50, angle, 0);
+                         interpreter_state.label_text, 50, interpreter_state.text_angle, 0);
     ads_entmake(list);
     ads_relrb(list);
     return 0;
