@@ -242,29 +242,25 @@ void Drawing::add_arc(Point centre, double radius, double start_deg, double end_
     add_on_current(EntityKind::Arc, centre, {start_deg, end_deg, 0}, radius, 0);
 }
 
-std::uint32_t Drawing::add_text_data(TextData t)
+namespace {
+
+// Stores value at the end of store; its index there.
+template <class T>
+std::uint32_t appended(std::vector<T>& store, T value)
 {
-    texts_.push_back(std::move(t));
-    return static_cast<std::uint32_t>(texts_.size() - 1);
+    store.push_back(std::move(value));
+    return static_cast<std::uint32_t>(store.size() - 1);
 }
 
-std::uint32_t Drawing::add_polyline_data(PolylineData p)
-{
-    polylines_.push_back(std::move(p));
-    return static_cast<std::uint32_t>(polylines_.size() - 1);
-}
+}  // namespace
 
-std::uint32_t Drawing::add_hatch_data(HatchData h)
-{
-    hatches_.push_back(std::move(h));
-    return static_cast<std::uint32_t>(hatches_.size() - 1);
-}
+std::uint32_t Drawing::add_text_data(TextData t) { return appended(texts_, std::move(t)); }
 
-std::uint32_t Drawing::add_spline_data(SplineData s)
-{
-    splines_.push_back(std::move(s));
-    return static_cast<std::uint32_t>(splines_.size() - 1);
-}
+std::uint32_t Drawing::add_polyline_data(PolylineData p) { return appended(polylines_, std::move(p)); }
+
+std::uint32_t Drawing::add_hatch_data(HatchData h) { return appended(hatches_, std::move(h)); }
+
+std::uint32_t Drawing::add_spline_data(SplineData s) { return appended(splines_, std::move(s)); }
 
 void Drawing::add_text(Point at, double height, double rotation_deg, TextData text)
 {

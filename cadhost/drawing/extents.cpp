@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "curves.h"
+
 namespace cadhost {
 namespace {
 
@@ -36,21 +38,13 @@ void add_polyline(Extents& box, const std::vector<Vertex>& v, bool closed)
     for (std::size_t i = 0; i < segments; ++i) {
         const Vertex& s = v[i];
         const Vertex& e = v[(i + 1) % v.size()];
-        if (s.bulge == 0) continue;
-        // The bulge is tan(included angle / 4); the arc's centre lies off the chord.
-        double dx = e.x - s.x, dy = e.y - s.y;
-        double chord = std::hypot(dx, dy);
-        if (chord == 0) continue;
-        double theta = 4 * std::atan(s.bulge);
-        double r = chord / (2 * std::sin(theta / 2));
-        double h = r * std::cos(theta / 2);  // signed distance from chord middle to centre
-        double cx = (s.x + e.x) / 2 - h * dy / chord;
-        double cy = (s.y + e.y) / 2 + h * dx / chord;
-        double a0 = std::atan2(s.y - cy, s.x - cx);
-        double a1 = std::atan2(e.y - cy, e.x - cx);
-        if (theta < 0) std::swap(a0, a1);
+        Xy c;
+        double r = 0, a0 = 0;
+        if (!bulge_arc({s.x, s.y}, {e.x, e.y}, s.bulge, c, r, a0)) continue;
+        double a1 = std::atan2(e.y - c.y, e.x - c.x);
+        if (s.bulge < 0) std::swap(a0, a1);
         double pad = std::max(s.start_width, s.end_width) / 2;
-        add_arc(box, cx, cy, std::fabs(r), a0, a1, pad);
+        add_arc(box, c.x, c.y, r, a0, a1, pad);
     }
 }
 

@@ -132,9 +132,8 @@ void EntityWriter::write(const Entity& e, std::size_t index)
 void EntityWriter::write_as_is(const Entity& e, std::size_t index)
 {
     if (!c_.r2000 && needs_r12_form(c_.data, e)) {
-        const auto made = c_.forms ? c_.forms->find(index) : R12Forms::const_iterator{};
-        if (c_.forms && made != c_.forms->end())
-            r12(made->second, e);
+        if (c_.forms && form_made_first(e))
+            r12(c_.forms->at(index), e);
         else
             r12(r12_form(c_.data, e), e);
         return;

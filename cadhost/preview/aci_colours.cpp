@@ -25,39 +25,11 @@ Rgb hsv(double hue_deg, double saturation, double value)
     double f = sector - k;
     double rising = min + (max - min) * f;
     double falling = max - (max - min) * f;
-    double rgb[3];
-    switch (k % 6) {
-    case 0:
-        rgb[0] = max;
-        rgb[1] = rising;
-        rgb[2] = min;
-        break;
-    case 1:
-        rgb[0] = falling;
-        rgb[1] = max;
-        rgb[2] = min;
-        break;
-    case 2:
-        rgb[0] = min;
-        rgb[1] = max;
-        rgb[2] = rising;
-        break;
-    case 3:
-        rgb[0] = min;
-        rgb[1] = falling;
-        rgb[2] = max;
-        break;
-    case 4:
-        rgb[0] = rising;
-        rgb[1] = min;
-        rgb[2] = max;
-        break;
-    default:
-        rgb[0] = max;
-        rgb[1] = min;
-        rgb[2] = falling;
-        break;
-    }
+    // Which of max, rising, falling and min each of red, green and blue takes, by sector.
+    constexpr int picks[6][3] = {{0, 1, 3}, {2, 0, 3}, {3, 0, 1}, {3, 2, 0}, {1, 3, 0}, {0, 3, 2}};
+    const double levels[4] = {max, rising, falling, min};
+    const int* pick = picks[k % 6];
+    const double rgb[3] = {levels[pick[0]], levels[pick[1]], levels[pick[2]]};
     auto byte = [](double v) { return static_cast<std::uint8_t>(std::floor(v + 1e-9)); };
     return {byte(rgb[0]), byte(rgb[1]), byte(rgb[2])};
 }

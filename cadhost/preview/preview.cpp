@@ -325,15 +325,10 @@ private:
         double chord = std::hypot(dx, dy);
         if (chord == 0) return;
         int steps = 1;
-        double cx = 0, cy = 0, a0 = 0, theta = 0, r = 0;
-        if (s.bulge != 0) {
+        Xy c;
+        double a0 = 0, theta = 0, r = 0;
+        if (bulge_arc({s.x, s.y}, {e.x, e.y}, s.bulge, c, r, a0)) {
             theta = 4 * std::atan(s.bulge);
-            double radius = chord / (2 * std::sin(theta / 2));
-            double h = radius * std::cos(theta / 2);
-            cx = (s.x + e.x) / 2 - h * dy / chord;
-            cy = (s.y + e.y) / 2 + h * dx / chord;
-            r = std::fabs(radius);
-            a0 = std::atan2(s.y - cy, s.x - cx);
             steps =
                 std::max(4, static_cast<int>(std::fabs(theta) / (2 * std::numbers::pi) * arc_steps_per_turn));
         }
@@ -350,8 +345,8 @@ private:
                 double a = a0 + theta * f;
                 nx = std::cos(a);
                 ny = std::sin(a);
-                px = cx + r * nx;
-                py = cy + r * ny;
+                px = c.x + r * nx;
+                py = c.y + r * ny;
             }
             left.emplace_back(px + nx * half, py + ny * half);
             right.emplace_back(px - nx * half, py - ny * half);
