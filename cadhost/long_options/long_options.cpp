@@ -75,7 +75,7 @@ bool read_options(int argc, char** argv, const char* short_options, const option
         std::string name = index >= 0 ? std::string("--") + long_options[index].name
                                       : std::string("-") + static_cast<char>(key);
         index = -1;
-        if (!take(key, optarg, name, error)) return false;
+        if (!take(key, optarg ? optarg : "", name, error)) return false;  // "": an option without a value
     }
     for (int i = optind; i < argc; ++i) operands.push_back(argv[i]);
     return true;

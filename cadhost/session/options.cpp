@@ -217,11 +217,11 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
 {
     std::vector<std::string> operands;
     auto take = [&o](int key, const char* value, const std::string& name, std::string& why) {
-        if (!value && key != 'h' && key != key_version && key != key_monochrome) {
+        if (!value) {
             why = option_msg + name + needs_value_msg;
             return false;
         }
-        return take_option(key, value ? value : "", o, why);
+        return take_option(key, value, o, why);
     };
     if (!read_options(argc, argv, "h", long_options, take, operands, error)) return false;
     if (!operands.empty()) {

@@ -91,6 +91,12 @@ std::string group_text(int code) { return group_word + std::to_string(code); }
 
 bool finite_point(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// Whether a count group says as many as were given.
+bool counts(const Value& count, std::size_t given)
+{
+    return count.integer >= 0 && static_cast<std::size_t>(count.integer) == given;
+}
+
 bool is_point_group(int code) { return code >= 10 && code <= 18; }
 
 bool is_real_group(int code) { return code >= 38 && code <= 59; }
@@ -193,8 +199,7 @@ public:
     bool expect_flag(int code, bool& flag)
     {
         const Value* v = expect(code);
-        if (!v) return false;
-        if (v->integer != 0 && v->integer != 1) return fail(group_text(code) + bad_flag_value);
+        if (!v || !is_flag(*v)) return false;
         flag = v->integer == 1;
         return true;
     }
@@ -202,10 +207,21 @@ public:
     bool expect_count(int code, int& count)
     {
         const Value* v = expect(code);
-        if (!v) return false;
-        if (v->integer < 0) return fail(negative_count);
+        if (!v || !is_count(*v)) return false;
         count = v->integer;
         return true;
+    }
+    // Whether v holds 0 or 1; false (refused) otherwise.
+    bool is_flag(const Value& v)
+    {
+        return v.integer == 0 || v.integer == 1 || fail(group_text(v.type) + bad_flag_value);
+    }
+    // Whether the count v holds is not negative; false (refused) otherwise.
+    bool is_count(const Value& v) { return v.integer >= 0 || fail(negative_count); }
+    // Refuses flags outside those taken.
+    bool bad_flags(int code, int flags)
+    {
+        return fail(group_text(code) + bad_flags_suffix + std::to_string(flags));
     }
     bool fail(std::string message) { return refused(why_, std::move(message)); }
     bool not_taken_here(const Value& v) { return fail(group_text(v.type) + not_taken + type_); }
@@ -262,10 +278,9 @@ bool check_lwpolyline(const std::vector<Value>& list, EntityGroups& g, const std
         }
     }
     if (!count) return in.fail(group_text(90) + missing_suffix);
-    if (flags & ~lwpolyline_flags) return in.fail(group_text(70) + bad_flags_suffix + std::to_string(flags));
+    if (flags & ~lwpolyline_flags) return in.bad_flags(70, flags);
     if (width < 0) return in.fail(negative_width);
-    if (count->integer < 0 || static_cast<std::size_t>(count->integer) != vertices.size())
-        return in.fail(vertex_count_mismatch);
+    if (!counts(*count, vertices.size())) return in.fail(vertex_count_mismatch);
     if (vertices.size() < 2) return in.fail(too_few_vertices);
     for (Vertex& v : vertices) {
         if (v.start_width < 0) v.start_width = width;
@@ -374,7 +389,7 @@ bool check_hatch(const std::vector<Value>& list, EntityGroups& g, const std::str
             break;
         case 2: name = &v; break;
         case 70:
-            if (v.integer != 0 && v.integer != 1) return in.fail(group_text(70) + bad_flag_value);
+            if (!in.is_flag(v)) return false;
             solid = &v;
             break;
         case 71:
@@ -401,17 +416,17 @@ bool check_hatch(const std::vector<Value>& list, EntityGroups& g, const std::str
             h.scale = v.real;
             break;
         case 77:
-            if (v.integer != 0 && v.integer != 1) return in.fail(group_text(77) + bad_flag_value);
+            if (!in.is_flag(v)) return false;
             h.cross = v.integer == 1;
             break;
         case 78: {
-            if (v.integer < 0) return in.fail(negative_count);
+            if (!in.is_count(v)) return false;
             for (int i = 0; i < v.integer; ++i)
                 if (!read_pattern_line(in, h.lines.emplace_back())) return false;
             break;
         }
         case 98: {
-            if (v.integer < 0) return in.fail(negative_count);
+            if (!in.is_count(v)) return false;
             for (int i = 0; i < v.integer; ++i)  // seed points: not needed for a drawing
                 if (!in.expect(10)) return false;
             break;
@@ -463,11 +478,10 @@ bool check_spline(const std::vector<Value>& list, EntityGroups& g, const std::st
     if (!degree) return in.fail(group_text(71) + missing_suffix);
     if (!knots) return in.fail(group_text(72) + missing_suffix);
     if (!control) return in.fail(group_text(73) + missing_suffix);
-    if (flags & ~spline_flags) return in.fail(group_text(70) + bad_flags_suffix + std::to_string(flags));
+    if (flags & ~spline_flags) return in.bad_flags(70, flags);
     if (degree->integer < 1 || degree->integer > max_spline_degree) return in.fail(bad_degree);
-    if (knots->integer < 0 || static_cast<std::size_t>(knots->integer) != s.knots.size())
-        return in.fail(knots_word + std::string(count_mismatch_suffix));
-    if (control->integer < 0 || static_cast<std::size_t>(control->integer) != s.control.size())
+    if (!counts(*knots, s.knots.size())) return in.fail(knots_word + std::string(count_mismatch_suffix));
+    if (!counts(*control, s.control.size()))
         return in.fail(control_word + std::string(count_mismatch_suffix));
     const std::size_t p = static_cast<std::size_t>(degree->integer), n = s.control.size();
     if (n <= p) return in.fail(too_few_control);
@@ -495,7 +509,7 @@ bool check_ltype(const std::vector<Value>& list, EntityGroups& g, const std::str
         case 2: name = &v; break;
         case 3: lt.description = v.text; break;
         case 70:
-            if (v.integer != 0) return in.fail(group_text(70) + bad_flags_suffix + std::to_string(v.integer));
+            if (v.integer != 0) return in.bad_flags(70, v.integer);
             break;
         case 72:
             if (v.integer != linetype_alignment) return in.fail(bad_alignment);
@@ -513,8 +527,7 @@ bool check_ltype(const std::vector<Value>& list, EntityGroups& g, const std::str
     if (!valid_linetype_name(name->text)) return in.fail(bad_linetype_name + name->text);
     if (!count) return in.fail(group_text(73) + missing_suffix);
     if (!length) return in.fail(group_text(40) + missing_suffix);
-    if (count->integer < 1 || count->integer > max_dashes ||
-        static_cast<std::size_t>(count->integer) != lt.pattern.size())
+    if (count->integer < 1 || count->integer > max_dashes || !counts(*count, lt.pattern.size()))
         return in.fail(bad_dash_count);
     double sum = 0;
     for (double d : lt.pattern) sum += std::fabs(d);

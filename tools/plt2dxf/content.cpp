@@ -36,9 +36,9 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c
 // Whether the two letters at p name an instruction of the list.
 bool listed(std::string_view list, std::string_view head, std::size_t p)
 {
-    char name[3] = {upper(head[p]), upper(head[p + 1]), ' '};
+    const char first = upper(head[p]), second = upper(head[p + 1]);
     for (std::size_t at = 0; at + 1 < list.size(); at += 3)
-        if (list[at] == name[0] && list[at + 1] == name[1]) return true;
+        if (list[at] == first && list[at + 1] == second) return true;
     return false;
 }
 

@@ -11,8 +11,9 @@
 namespace cadhost {
 
 // Takes one option: its key (the short letter or the long option's val),
-// its value (null when a required value is missing) and its name as the
-// messages show it ("--open", "-o"). False with the reason in error.
+// its value (null when a required value is missing, empty for an option
+// that takes none) and its name as the messages show it ("--open", "-o").
+// False with the reason in error.
 using TakeOption =
     std::function<bool(int key, const char* value, const std::string& name, std::string& error)>;
 
