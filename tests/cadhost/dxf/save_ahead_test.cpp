@@ -18,7 +18,8 @@ using cadhost::Drawing;
 
 namespace {
 
-const std::string out_dir = DXF_TEST_OUT_DIR;
+const std::string out_dir =
+    DXF_TEST_OUT_DIR;  // shared with the other DXF tests, which run at the same time: names of our own
 
 std::string saved(const Drawing& d, dxf::Version version, dxf::SaveAhead* ahead, const std::string& name)
 {
@@ -170,8 +171,8 @@ TEST(SaveAhead, SavesTheBytesOfASaveWithoutIt)
             Drawing d = cadhost::testing::sample_drawing();
             dxf::SaveAhead ahead(version == dxf::Version::R2000);
             make(d, ahead, c.change);
-            std::string with = saved(d, version, &ahead, "ahead.dxf");
-            EXPECT_TRUE(with == saved(d, version, nullptr, "stream.dxf"));
+            std::string with = saved(d, version, &ahead, "ahead_parts.dxf");
+            EXPECT_TRUE(with == saved(d, version, nullptr, "ahead_stream.dxf"));
             EXPECT_EQ(ahead.used() > 0, c.parts_hold[version == dxf::Version::R2000])
                 << ahead.used() << " parts used";
         }
@@ -190,7 +191,7 @@ TEST(SaveAhead, ANumberThatCannotBeWrittenFailsTheSaveAlike)
     std::string messages[2];
     for (dxf::SaveAhead* with : {&ahead, static_cast<dxf::SaveAhead*>(nullptr)}) {
         try {
-            saved(d, dxf::Version::R12, with, "bad.dxf");
+            saved(d, dxf::Version::R12, with, "ahead_bad.dxf");
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             messages[with != nullptr] = e.what();
