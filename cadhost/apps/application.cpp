@@ -17,6 +17,8 @@
 #include <set>
 #include <thread>
 
+#include "spawn.h"
+
 extern char** environ;
 
 namespace cadhost {
@@ -70,17 +72,23 @@ void end_strays()
         }
 }
 
-// In the forked child before exec: it dies with the host, and it inherits
-// no descriptor but the standard three and its channel, whatever the host
-// has open (script, transcript, autoload list, other channels).
-void prepare_child(pid_t host, int channel_fd)
+// What the child does before its exec: it dies with the host, and it
+// inherits no descriptor but the standard three and its channel, whatever
+// the host has open (script, transcript, autoload list, other channels).
+struct ChildStart {
+    pid_t host;
+    int channel_fd;
+};
+
+void prepare_child(void* arg)
 {
+    const ChildStart& start = *static_cast<const ChildStart*>(arg);
     setpgid(0, 0);  // a group of its own, ended whole with it
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != host) _exit(127);  // the host died before the line above
+    if (getppid() != start.host) _exit(127);  // the host died before the line above
     if (syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0)
         for (int fd = 3; fd < 1024; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
-    fcntl(channel_fd, F_SETFD, 0);
+    fcntl(start.channel_fd, F_SETFD, 0);
     signal(SIGINT, SIG_IGN);  // Ctrl-C at the terminal is the host's: it cancels input there
 }
 
@@ -117,37 +125,12 @@ std::unique_ptr<Application> Application::start(const std::string& native_path, 
     std::string arg0 = native_path;
     char* argv[] = {arg0.data(), nullptr};
 
-    int report[2];  // carries errno when exec fails; closes on success
-    if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
     std::fflush(nullptr);
-    const pid_t host = getpid();
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(report[0]);
-        close(report[1]);
-        throw std::runtime_error(std::strerror(errno));
-    }
-    if (pid == 0) {
-        prepare_child(host, ch->fd());
-        execve(arg0.c_str(), argv, envp.data());
-        int e = errno;
-        ssize_t ignored = write(report[1], &e, sizeof e);
-        (void)ignored;
-        _exit(127);
-    }
+    ChildStart start{getpid(), ch->fd()};
+    pid_t pid = spawn(arg0.c_str(), argv, envp.data(), prepare_child, &start);
+    if (pid < 0) throw std::runtime_error(std::strerror(errno));
     setpgid(pid, pid);  // also here, so that the group exists before any end
     applications().insert(pid);
-    close(report[1]);
-    int exec_errno = 0;
-    ssize_t n;
-    do n = read(report[0], &exec_errno, sizeof exec_errno);
-    while (n < 0 && errno == EINTR);
-    close(report[0]);
-    if (n == static_cast<ssize_t>(sizeof exec_errno)) {
-        waitpid(pid, nullptr, 0);
-        applications().erase(pid);
-        throw std::runtime_error(std::strerror(exec_errno));
-    }
     return std::unique_ptr<Application>(
         new Application(native_path, name, std::move(ch), pid, timeout_seconds));
 }

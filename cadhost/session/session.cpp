@@ -127,7 +127,10 @@ void Session::out_of_memory()
     quit_ = true;
 }
 
-Session::~Session() = default;
+Session::~Session()
+{
+    for (auto& app : ending_) app->finish();
+}
 
 void Session::shout(const std::string& message)
 {
@@ -165,14 +168,16 @@ void Session::note_lost(const std::string& message)
     if (!lost_) lost_ = message.substr(0, message.find('\n'));
 }
 
-void Session::forget(Application& app)
+std::unique_ptr<Application> Session::forget(Application& app)
 {
     server_->forget(app);
     for (auto it = apps_.begin(); it != apps_.end(); ++it)
         if (it->get() == &app) {
+            std::unique_ptr<Application> owned = std::move(*it);
             apps_.erase(it);
-            return;
+            return owned;
         }
+    return nullptr;
 }
 
 std::optional<int> Session::send_request(Application& app, int code, int funcode)
@@ -234,7 +239,7 @@ bool Session::load_application(const std::string& path, LoadFailure told)
     return true;
 }
 
-bool Session::unload_application(const std::string& name)
+bool Session::unload_application(const std::string& name, bool await_end)
 {
     for (const auto& owned : apps_) {
         Application& app = *owned;
@@ -245,8 +250,9 @@ bool Session::unload_application(const std::string& name)
         std::optional<int> quit = send_request(app, RQQUIT, 0);
         if (quit) {
             if (*quit == RSERR) console_.print(fill(quit_error_msg, {app.name()}));
-            app.finish();
-            forget(app);
+            if (await_end) app.finish();
+            std::unique_ptr<Application> gone = forget(app);
+            if (!await_end) ending_.push_back(std::move(gone));
         }
         return true;
     }
@@ -255,7 +261,7 @@ bool Session::unload_application(const std::string& name)
 
 void Session::unload_all()
 {
-    while (!apps_.empty()) unload_application(apps_.front()->path());
+    while (!apps_.empty()) unload_application(apps_.front()->path(), false);
 }
 
 void Session::autoload()

@@ -24,6 +24,7 @@
 #include "leftovers.h"
 #include "omitted_lines.h"
 #include "signals.h"
+#include "spawn.h"
 
 namespace fs = std::filesystem;
 
@@ -212,6 +213,26 @@ void open_onto(const char* path, int flags, int to)
     }
 }
 
+// What the host's child does before its exec: a group of its own (the
+// terminal's Ctrl-C is ours to handle, and stop() ends the host with its
+// application), death with us, and standard streams of its own.
+struct HostStart {
+    pid_t parent;
+    std::string errors;  // the host's diagnostics
+};
+
+void start_child(void* arg)
+{
+    const HostStart& start = *static_cast<const HostStart*>(arg);
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != start.parent) _exit(127);
+    signals::reset_for_child();
+    open_onto("/dev/null", O_WRONLY, STDOUT_FILENO);  // all it shows is in its transcript too
+    open_onto(start.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+    open_onto("/dev/null", O_RDONLY, STDIN_FILENO);
+}
+
 }  // namespace
 
 std::optional<Installation> find_installation()
@@ -356,26 +377,13 @@ void RunningJob::start_host(const Installation& inst, const Options& opts)
         if (style.black) args.push_back("--background=black");
         if (style.monochrome) args.push_back("--monochrome");
     }
-    pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        // A group of its own: the terminal's Ctrl-C is ours to handle, and
-        // stop() ends the host with its application. It dies with us.
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        signals::reset_for_child();
-        open_onto("/dev/null", O_WRONLY, STDOUT_FILENO);  // all it shows is in its transcript too
-        open_onto((work_ + "/host.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
-        open_onto("/dev/null", O_RDONLY, STDIN_FILENO);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    HostStart start{getpid(), work_ + "/host.err"};
+    pid_ = cadhost::spawn(argv[0], argv.data(), environ, start_child, &start);
     if (pid_ < 0)
-        start_error_ = no_host_start_msg;
+        start_error_ = no_host_start_msg + std::string(": ") + std::strerror(errno);
     else
         setpgid(pid_, pid_);  // also here, so that stop() finds the group at once
 }

@@ -145,12 +145,12 @@ int run(int argc, char** argv)
     if (!planned) return exit_usage;
     const std::vector<Job>& jobs = *planned;
 
-    // What killed runs left in the folders this one uses goes first.
+    // What killed runs left in the folders this one uses goes while the first hosts start.
     std::set<std::string> folders = {temp_folder()};
     for (const Job& j : jobs)
         for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr})
             if (out && *out != standard_stream) folders.insert(fs::path(*out).parent_path().string());
-    for (const std::string& folder : folders) remove_leftovers(folder);
+    bool swept = false;
 
     signals::install();
     Report report(drawing_on_stdout(o), o.quiet);
@@ -164,38 +164,60 @@ int run(int argc, char** argv)
     for (const Job& j : jobs) bytes_all += j.size;
     Tally t;
     RestEstimate rest;
-    while (t.done < jobs.size() && !signals::stop_requested()) {
+    // Starts jobs while slots are free. Before ended jobs are delivered, it
+    // stops at a refused plot and holds a job that did not start, so that
+    // the plots' lines come in the order they would without the head start.
+    auto start_more = [&](std::vector<std::unique_ptr<RunningJob>>* held) {
         while (next < jobs.size() && running.size() < static_cast<std::size_t>(o.jobs) &&
                !signals::stop_requested()) {
-            const Job& j = jobs[next++];
+            const Job& j = jobs[next];
             if (!j.refused.empty()) {
+                if (held) return;
+                ++next;
                 record(report, t, jobs.size(), j, JobResult{false, 0, j.refused, {}});
                 continue;
             }
+            ++next;
             auto job = std::make_unique<RunningJob>(*inst, o, j);
             bytes_all += job->plot_size() - j.size;  // a plot from standard input is measured once read
-            if (job->pid() > 0) {
+            if (job->pid() > 0)
                 running.push_back(std::move(job));
-            } else if (!signals::stop_requested()) {
+            else if (held)
+                held->push_back(std::move(job));
+            else if (!signals::stop_requested())
                 record(report, t, jobs.size(), job->job(), job->finish(0));
-            }
+        }
+    };
+    while (t.done < jobs.size() && !signals::stop_requested()) {
+        start_more(nullptr);
+        if (!swept) {
+            for (const std::string& folder : folders) remove_leftovers(folder);
+            swept = true;
         }
         if (running.empty()) continue;
         signals::wait(report.live() ? live_interval_ms : -1);
+        std::vector<std::pair<std::unique_ptr<RunningJob>, int>> ended;
         int status = 0;
         pid_t pid;
         while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
             auto it = std::find_if(running.begin(), running.end(),
                                    [&](const auto& job) { return job->pid() == pid; });
             if (it == running.end()) continue;
-            RunningJob& job = **it;
-            record(report, t, jobs.size(), job.job(), job.finish(status));
-            if (o.verbose)
-                report.diagnostic(
-                    format(transcript_fmt, shown_name(job.job()).c_str(), job.transcript().c_str()));
-            if (o.keep_work) report.note(format(kept_fmt, shown_path(job.keep()).c_str()));
+            ended.emplace_back(std::move(*it), status);
             running.erase(it);
         }
+        // The next hosts start before the ended jobs are delivered, and work meanwhile.
+        std::vector<std::unique_ptr<RunningJob>> not_started;
+        start_more(&not_started);
+        for (auto& [job, end_status] : ended) {
+            record(report, t, jobs.size(), job->job(), job->finish(end_status));
+            if (o.verbose)
+                report.diagnostic(
+                    format(transcript_fmt, shown_name(job->job()).c_str(), job->transcript().c_str()));
+            if (o.keep_work) report.note(format(kept_fmt, shown_path(job->keep()).c_str()));
+        }
+        for (auto& job : not_started)
+            if (!signals::stop_requested()) record(report, t, jobs.size(), job->job(), job->finish(0));
         if (t.done < jobs.size()) {
             Progress p = progress_of(t, jobs.size(), bytes_all, elapsed(), running);
             report.status(progress_text(p, rest.next(p)));

@@ -44,7 +44,9 @@ public:
     void autoload();
     // Reads commands until the input ends or QUIT.
     void command_loop();
-    // Unloads every application (unload request, quit notice, process end).
+    // Unloads every application (unload request, quit notice); their
+    // processes end while the outputs are written, awaited at the latest
+    // when the session ends.
     void unload_all();
 
     // How a load that fails is told: at start by its message alone; typed
@@ -54,7 +56,7 @@ public:
     // NAME.exe, then NAME.exp) and sends it RQXLOAD; false with a message.
     bool load_application(const std::string& path, LoadFailure told = LoadFailure::message);
     // Unloads the application of that name (or path); false when none is loaded.
-    bool unload_application(const std::string& name);
+    bool unload_application(const std::string& name) { return unload_application(name, true); }
     // Takes note of what the drawing read from path skipped and names it;
     // every save after it says again that those entities were not kept.
     void opened(const std::string& path, const dxf::ReadReport& report);
@@ -106,9 +108,13 @@ private:
     // At the terminal, whether the user agrees that path be replaced; in a
     // script it is, and the transcript says so.
     bool may_replace(const std::string& path);
+    // As the public one; without await_end the process is left to end
+    // while the session goes on (ending_).
+    bool unload_application(const std::string& name, bool await_end);
     // Sends a request; nullopt when the application was lost (it is unloaded then).
     std::optional<int> send_request(Application& app, int code, int funcode);
-    void forget(Application& app);
+    // Drops the application from the session and its server; what it held, for those that keep it.
+    std::unique_ptr<Application> forget(Application& app);
     void report_lost(const ApplicationEnded& e);
     // Shows the message and keeps the first one for the exit status.
     void note_lost(const std::string& message);
@@ -128,9 +134,10 @@ private:
     ConsoleFrontend console_front_;
     Drawing drawing_;
     Sysvars sysvars_;
-    std::unique_ptr<AppServer> server_;               // serves the applications' calls
-    std::vector<std::unique_ptr<Application>> apps_;  // load order
-    std::set<std::string> autoload_seen_;             // autoload entries loaded or tried
+    std::unique_ptr<AppServer> server_;                 // serves the applications' calls
+    std::vector<std::unique_ptr<Application>> apps_;    // load order
+    std::vector<std::unique_ptr<Application>> ending_;  // told to quit at the end, not yet reaped
+    std::set<std::string> autoload_seen_;               // autoload entries loaded or tried
     std::vector<MenuItem> menu_;
     bool quit_ = false;
     std::string last_command_;  // what an empty Enter at the terminal repeats
