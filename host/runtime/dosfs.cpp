@@ -356,7 +356,9 @@ struct DosStream {
     std::unique_ptr<host::FileReplacement> replacement;
     bool discard = false;     // closed by dos_fdiscard: the old file stays
     bool pending_cr = false;  // a CR read as the last byte of a buffer
-    std::vector<char> in = std::vector<char>(1 << 16);
+    static constexpr std::size_t in_size = 1 << 16;
+    // Not cleared: a small file touches only the pages it fills.
+    std::unique_ptr<char[]> in = std::make_unique_for_overwrite<char[]>(in_size);
     std::size_t in_pos = 0, in_len = 0;
     std::vector<char> out;
 
@@ -378,7 +380,7 @@ ssize_t stream_read(void* cookie, char* buf, size_t size)
     while (n < size) {
         if (f.in_pos == f.in_len) {
             if (n > 0 && !f.pending_cr) break;  // don't block for more than was asked
-            ssize_t got = ::read(f.fd, f.in.data(), f.in.size());
+            ssize_t got = ::read(f.fd, f.in.get(), f.in_size);
             if (got < 0) {
                 if (errno == EINTR) continue;
                 return n > 0 ? static_cast<ssize_t>(n) : -1;
@@ -403,7 +405,7 @@ ssize_t stream_read(void* cookie, char* buf, size_t size)
             }
             continue;
         }
-        const char* src = f.in.data() + f.in_pos;
+        const char* src = f.in.get() + f.in_pos;
         std::size_t avail = std::min(f.in_len - f.in_pos, size - n);
         const char* cr = static_cast<const char*>(std::memchr(src, '\r', avail));
         std::size_t run = cr ? static_cast<std::size_t>(cr - src) : avail;
