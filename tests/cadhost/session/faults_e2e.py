@@ -90,6 +90,18 @@ class HostFaults(unittest.TestCase):
             self.assertEqual(done.returncode, 2, done.stderr)
             self.assertIn(text, done.stderr)
 
+    def test_applications_that_cannot_start_are_named_with_the_reason(self):
+        self.write("plain.exe", b"\x7fELF not really")
+        os.chmod(self.write("garbage.exe", b"\x00\x01 not a program"), 0o755)
+        # the one that starts is loaded after them and draws
+        done = self.host("--load", "plain.exe", "--load", "garbage.exe", "--load", PROBE, "--save", "out.dxf",
+                         script=b"vukh_probe\nlines 3\n")
+        self.assertEqual(done.returncode, 3, done.stderr)
+        self.assertIn(b'plain.exe": Permission denied\n', done.stdout)
+        self.assertIn(b'garbage.exe": Exec format error\n', done.stdout)
+        with open(self.path("out.dxf"), "rb") as f:
+            self.assertEqual(f.read().count(b"\nLINE\n"), 3)
+
     def typing(self, *args):
         """The host reading what the test types on its standard input."""
         return subprocess.Popen([CADHOST, "--load", PROBE, "--transcript", self.path("t.txt"), *args], cwd=self.dir,
