@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,16 +19,22 @@ constexpr char not_in_host_msg[] = "%s: this is an ADS application and must be s
 constexpr char no_channel_msg[] = "%s: cannot connect to the CAD host: %s\n";
 constexpr char link_lost_msg[] = "%s: the link to the CAD host is lost; ending\n";
 
+// The first calls go to the host in small areas, so that it works from the
+// start of a drawing; the areas grow to their whole size, and fewer
+// hand-overs serve a large one.
+constexpr std::size_t first_hand_over = std::size_t{16} << 10;
+
 struct LinkState {
     std::unique_ptr<channel::Channel> ch;
     pid_t host_pid = 0;
-    std::string self;          // the program, for messages
-    bool in_request = false;   // the host waits for this process
-    int request = 0;           // code of the request being served
-    int funcode = -1;          // function code of the last RQSUBR
-    unsigned area = 0;         // the batch area being filled
-    std::size_t batched = 0;   // bytes of complete calls in it, not yet served
-    bool handed_over = false;  // the other area is with the host, its answer not yet taken
+    std::string self;                            // the program, for messages
+    bool in_request = false;                     // the host waits for this process
+    int request = 0;                             // code of the request being served
+    int funcode = -1;                            // function code of the last RQSUBR
+    unsigned area = 0;                           // the batch area being filled
+    std::size_t batched = 0;                     // bytes of complete calls in it, not yet served
+    bool handed_over = false;                    // the other area is with the host, its answer not yet taken
+    std::size_t hand_over_at = first_hand_over;  // bytes of calls that go to the host at once
     std::map<int, int (*)(void)> handlers;
 };
 
@@ -150,6 +157,10 @@ BatchEnd end_batched(const channel::Writer& out, bool packed)
     std::memcpy(start, &length, sizeof length);
     s.batched += out.size();
     s.ch->set_batch_length(s.area, s.batched);  // complete: the host takes it even if this process dies now
+    if (s.batched >= s.hand_over_at) {
+        send_batch();
+        s.hand_over_at = std::min(2 * s.hand_over_at, channel::batch_size);
+    }
     return BatchEnd::stored;
 }
 
