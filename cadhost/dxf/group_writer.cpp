@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "error_text.h"
+#include "shortest_fixed.h"
 
 namespace cadhost::dxf {
 namespace {
@@ -68,6 +69,7 @@ namespace {
 
 constexpr std::size_t code_room = 8;
 constexpr std::size_t number_room = 40;
+static_assert(number_room >= shortest_fixed_room);
 
 // A number that is a whole count of millionths, below a billion, written in
 // fixed notation with its trailing zeros cut: that is its shortest form and
@@ -132,6 +134,8 @@ void GroupWriter::real(int c, double value)
     char* p = put_code(room(code_room + number_room), c);
     if (char* end = put_millionths(p, value)) {
         p = end;
+    } else if (char* fixed = put_shortest_fixed(p, value)) {
+        p = fixed;
     } else {
         char* start = p;
         p = std::to_chars(p, p + number_room - 4, value).ptr;
