@@ -83,7 +83,7 @@ char* put_shortest_fixed(char* p, double value)
     // Whole numbers may print as integers or in scientific form, and from
     // 0.01 down a scientific form can be as short as a fixed one.
     const double size = value < 0 ? -value : value;
-    if (s <= 0 || size < 0.01) return nullptr;
+    if (s <= 0 || size < 0.01 || (m & ((std::uint64_t{1} << s) - 1)) == 0) return nullptr;
 
     // Digits of the whole part: 17 significant digits always read back.
     const std::uint64_t whole = m >> s;  // s is below 60 from 0.01 up
@@ -93,10 +93,11 @@ char* put_shortest_fixed(char* p, double value)
     if (most < 1 || fits(m, s, most) != Fit::inside) return nullptr;
 
     // The fewest fractional digits that fit: a fit at k is a fit at k + 1.
-    int low = 0, high = most;  // low does not fit (or is unknown to), high fits
-    if (fits(m, s, 0) != Fit::outside) return nullptr;
-    while (high - low > 1) {
-        const int k = (low + high) / 2;
+    // Most values here need all or nearly all digits: the first two looks
+    // step down from the most, then the rest is halved.
+    int low = 0, high = most;  // low does not fit (0: the value is not whole), high fits
+    for (int probes = 0; high - low > 1; ++probes) {
+        const int k = probes < 2 ? high - 1 : (low + high) / 2;
         const Fit f = fits(m, s, k);
         if (f == Fit::unsure) return nullptr;
         (f == Fit::inside ? high : low) = k;
