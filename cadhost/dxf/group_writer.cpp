@@ -47,7 +47,7 @@ void GroupWriter::flush()
     used_ = 0;
 }
 
-char* GroupWriter::room(std::size_t n)
+char* GroupWriter::make_room(std::size_t n)
 {
     if (used_ + n > capacity_ && !file_) {
         std::size_t grown = std::max({used_ + n, 2 * capacity_, part_start});
@@ -102,14 +102,30 @@ char* put_millionths(char* p, double value)
     return p + last + 1;
 }
 
-// Group codes stand right-aligned in three columns, as CAD programs write them.
+// The lines of the group codes below 1000, right-aligned in three columns
+// as CAD programs write them: a file has a dozen for every entity.
+struct CodeLines {
+    char of[1000][4];
+};
+
+constexpr CodeLines make_code_lines()
+{
+    CodeLines t{};
+    for (int c = 0; c < 1000; ++c) {
+        t.of[c][0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
+        t.of[c][1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
+        t.of[c][2] = static_cast<char>('0' + c % 10);
+        t.of[c][3] = '\n';
+    }
+    return t;
+}
+
+constexpr CodeLines code_lines = make_code_lines();
+
 char* put_code(char* p, int c)
 {
     if (c >= 0 && c < 1000) {
-        p[0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
-        p[1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
-        p[2] = static_cast<char>('0' + c % 10);
-        p[3] = '\n';
+        std::memcpy(p, code_lines.of[c], 4);
         return p + 4;
     }
     p = std::to_chars(p, p + code_room - 1, c).ptr;
