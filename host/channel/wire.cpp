@@ -28,11 +28,7 @@ bool read_value(channel::Reader& in, Value& out)
     if (kind != RB_STRING) out.text.clear();
     switch (kind) {
     case RB_REAL: out.real = in.f64(); break;
-    case RB_POINT:
-        out.point.x = in.f64();
-        out.point.y = in.f64();
-        out.point.z = in.f64();
-        break;
+    case RB_POINT: in.f64_triple(out.point.x, out.point.y, out.point.z); break;
     case RB_SHORT: out.integer = in.i32(); break;
     case RB_LONG: {
         std::int64_t v = in.i64();

@@ -212,6 +212,15 @@ public:
         raw(&v, sizeof v);
         return v;
     }
+    // Three reals as three f64 calls read them, the length checked once.
+    void f64_triple(double& x, double& y, double& z)
+    {
+        double v[3] = {0, 0, 0};
+        raw(v, sizeof v);
+        x = v[0];
+        y = v[1];
+        z = v[2];
+    }
     // The bytes stay in the buffer: copy them before the next message.
     std::string_view bytes();
     bool ok() const { return !bad_; }
