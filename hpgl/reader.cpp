@@ -198,10 +198,7 @@ int read_instruction(FILE *plot)
     if (reserve_instruction(INSTRUCTION_START_CAPACITY) != 0)
         return -1;
     size_t length = 0;
-    s->chars_read = 0;
-    s->comma_allowed = 1;
     s->etx_seen = 0;
-    s->consumed_length = 0;
     s->opened_by_pair = s->pending_held;
     if (s->pending_held) {
         s->instruction[0] = s->pending_mnemonic[0];
@@ -211,7 +208,13 @@ int read_instruction(FILE *plot)
     }
     if (s->pcl_context)
         skip_pcl_context(plot);
+    /* The counts live in locals while the bytes are stored and go back to the
+       state at the end: a store of a byte may change any of the state, as far
+       as the compiler knows, so it would load each again after every byte. */
+    size_t chars_read = 0, consumed_length = 0;
+    int comma_allowed = 1, status = 0;
     char *buffer = s->instruction;
+    size_t capacity = s->instruction_capacity;
     const unsigned char *class_of = length == 2 && reads_on(buffer) ? read_on_classes.of : classes.of;
     enum instruction_end end;
     for (;;) {
@@ -220,23 +223,22 @@ int read_instruction(FILE *plot)
             end = END_EOF;
             break;
         }
-        if (++s->chars_read > MAX_INSTRUCTION_BYTES) {
-            s->instruction_length = length;
-            buffer[length] = '\0';
+        if (++chars_read > MAX_INSTRUCTION_BYTES) {
             ads_alert(TOO_LONG_ALERT);
-            return -1;
+            status = -1;
+            break;
         }
         /* Kept as read for a label, whose text the classes would change. */
-        if (length >= 2 && s->consumed_length < LABEL_CAPACITY)
-            s->consumed[s->consumed_length++] = (char)c;
+        if (length >= 2 && consumed_length < LABEL_CAPACITY)
+            s->consumed[consumed_length++] = (char)c;
         unsigned char kind = class_of[c];
         if (kind == CLASS_SEPARATOR) {
-            if (!s->comma_allowed)
+            if (!comma_allowed)
                 continue;
             c = ',';
-            s->comma_allowed = 0;
+            comma_allowed = 0;
         } else if (kind == CLASS_KEPT || kind == CLASS_LETTER) {
-            s->comma_allowed = 1;
+            comma_allowed = 1;
         } else if (kind != CLASS_FLAG) {
             if (kind == CLASS_ESCAPE)
                 skip_pcl_sequence(plot);
@@ -247,10 +249,13 @@ int read_instruction(FILE *plot)
             s->etx_seen = kind == CLASS_ETX;
             break;
         }
-        if (length + 2 > s->instruction_capacity) {
-            if (reserve_instruction(length + 2) != 0)
-                return -1;
+        if (length + 2 > capacity) {
+            if (reserve_instruction(length + 2) != 0) {
+                status = -1;
+                break;
+            }
             buffer = s->instruction;
+            capacity = s->instruction_capacity;
         }
         buffer[length++] = (char)c;
         if (length == 2 && reads_on(buffer))
@@ -267,10 +272,14 @@ int read_instruction(FILE *plot)
             break;
         }
     }
+    s->chars_read = chars_read;
+    s->consumed_length = consumed_length;
+    s->comma_allowed = comma_allowed;
     buffer[length] = '\0';
     s->instruction_length = length;
-    s->ended_by = end;
-    return 0;
+    if (status == 0)
+        s->ended_by = end;
+    return status;
 }
 
 /* Appends one byte while the text has room; the rest is read and dropped. */

@@ -60,7 +60,10 @@ std::vector<Value> linetype_record(const LinetypeData& lt)
 
 Outcome make_entity(Drawing& drawing, const std::vector<Value>& list)
 {
-    host::EntityGroups g;
+    // Kept from call to call with the storage of its many-part entities, as
+    // the client library keeps its own: made afresh it costs a LINE more
+    // than its check.
+    thread_local host::EntityGroups g;
     Outcome outcome;
     if (!host::check_entity(list, g, &outcome.message)) {
         outcome.ok = false;

@@ -18,13 +18,6 @@ bool compact_line(const Entity& e)
 
 }  // namespace
 
-EntityStore::const_iterator& EntityStore::const_iterator::operator++()
-{
-    ++index_;
-    if (run_ + 1 < store_->runs_.size() && store_->runs_[run_ + 1].first == index_) ++run_;
-    return *this;
-}
-
 void EntityStore::push_back(const Entity& e)
 {
     const bool compact = compact_line(e);
@@ -71,21 +64,6 @@ std::size_t EntityStore::run_of(std::size_t i) const
     auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
                                   [](std::size_t n, const Run& r) { return n < r.first; });
     return static_cast<std::size_t>(after - runs_.begin()) - 1;
-}
-
-Entity EntityStore::at_run(std::size_t run, std::size_t i) const
-{
-    const Run& r = runs_[run];
-    const std::size_t at = r.column_first + (i - r.first);
-    if (!r.compact) return whole_[at];
-    const LineCoords& c = lines_[at];
-    Entity e;
-    e.kind = EntityKind::Line;
-    e.layer = r.layer;
-    e.lineweight = r.lineweight;
-    e.a = {c.x1, c.y1, 0.0};
-    e.b = {c.x2, c.y2, 0.0};
-    return e;
 }
 
 }  // namespace cadhost

@@ -78,11 +78,9 @@ Handle handles_of(const Drawing& data, bool r2000, const Entity& e, const Entity
 R12Forms make_r12_forms(const Drawing& data)
 {
     R12Forms forms;
-    std::size_t i = 0;
-    for (const Entity& e : data.entities()) {
+    data.entities().for_each_whole([&](std::size_t i, const Entity& e) {
         if (form_made_first(e)) forms.emplace(i, r12_form(data, e));
-        ++i;
-    }
+    });
     return forms;
 }
 

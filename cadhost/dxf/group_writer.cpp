@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "error_text.h"
+#include "shortest_fixed.h"
 
 namespace cadhost::dxf {
 namespace {
@@ -46,7 +47,7 @@ void GroupWriter::flush()
     used_ = 0;
 }
 
-char* GroupWriter::room(std::size_t n)
+char* GroupWriter::make_room(std::size_t n)
 {
     if (used_ + n > capacity_ && !file_) {
         std::size_t grown = std::max({used_ + n, 2 * capacity_, part_start});
@@ -68,6 +69,7 @@ namespace {
 
 constexpr std::size_t code_room = 8;
 constexpr std::size_t number_room = 40;
+static_assert(number_room >= shortest_fixed_room);
 
 // A number that is a whole count of millionths, below a billion, written in
 // fixed notation with its trailing zeros cut: that is its shortest form and
@@ -100,14 +102,30 @@ char* put_millionths(char* p, double value)
     return p + last + 1;
 }
 
-// Group codes stand right-aligned in three columns, as CAD programs write them.
+// The lines of the group codes below 1000, right-aligned in three columns
+// as CAD programs write them: a file has a dozen for every entity.
+struct CodeLines {
+    char of[1000][4];
+};
+
+constexpr CodeLines make_code_lines()
+{
+    CodeLines t{};
+    for (int c = 0; c < 1000; ++c) {
+        t.of[c][0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
+        t.of[c][1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
+        t.of[c][2] = static_cast<char>('0' + c % 10);
+        t.of[c][3] = '\n';
+    }
+    return t;
+}
+
+constexpr CodeLines code_lines = make_code_lines();
+
 char* put_code(char* p, int c)
 {
     if (c >= 0 && c < 1000) {
-        p[0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
-        p[1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
-        p[2] = static_cast<char>('0' + c % 10);
-        p[3] = '\n';
+        std::memcpy(p, code_lines.of[c], 4);
         return p + 4;
     }
     p = std::to_chars(p, p + code_room - 1, c).ptr;
@@ -132,6 +150,8 @@ void GroupWriter::real(int c, double value)
     char* p = put_code(room(code_room + number_room), c);
     if (char* end = put_millionths(p, value)) {
         p = end;
+    } else if (char* fixed = put_shortest_fixed(p, value)) {
+        p = fixed;
     } else {
         char* start = p;
         p = std::to_chars(p, p + number_room - 4, value).ptr;

@@ -48,7 +48,9 @@ public:
 private:
     GroupWriter() = default;
     // Where the next n bytes go, after writing out the block when it is full.
-    char* room(std::size_t n);
+    char* room(std::size_t n) { return used_ + n <= capacity_ ? buffer_.get() + used_ : make_room(n); }
+    // room when the bytes do not fit: a part grows, a file's block is written out.
+    char* make_room(std::size_t n);
     void flush();
     [[noreturn]] void fail(const std::string& what);
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -48,7 +49,8 @@ struct Context {
 void collect_styles(Context& c)
 {
     c.styles.push_back(standard_style);
-    for (const Entity& e : c.drawing.entities()) note_style(c.drawing, e, c.styles);
+    c.drawing.entities().for_each_whole(
+        [&c](std::size_t, const Entity& e) { note_style(c.drawing, e, c.styles); });
 }
 
 // Handles every entity will take, so that $HANDSEED can be written first.
@@ -543,13 +545,27 @@ void write_entities(const Context& c, Handle first, SaveAhead* ahead)
     write_entities(c, done, first);
 }
 
+// The extents of a large drawing found on another core while the save
+// counts the handles: two passes over every entity before the first byte of
+// the entities can go out. Where no thread can be started, found on get().
+std::future<Extents> extents_ahead(const Drawing& drawing)
+{
+    const bool large = drawing.entities().size() > 2 * part_weight && formatters_available() != 0;
+    try {
+        if (large) return std::async(std::launch::async, drawing_extents, std::cref(drawing));
+    } catch (const std::system_error&) {  // a process or thread limit
+    }
+    return std::async(std::launch::deferred, drawing_extents, std::cref(drawing));
+}
+
 }  // namespace
 
 void write(const Drawing& drawing, const std::string& path, Version version, host::Place place,
            SaveAhead* ahead)
 {
     GroupWriter out(path, place);
-    Context c{drawing, out, version == Version::R2000, drawing_extents(drawing), {}, 0, {}, {}, {}};
+    std::future<Extents> extents = extents_ahead(drawing);
+    Context c{drawing, out, version == Version::R2000, {}, {}, 0, {}, {}, {}};
     for (const Layer& l : drawing.layers()) c.layer_names.push_back(encode_name(l.name));
     collect_styles(c);
     if (!c.r2000) c.forms = make_r12_forms(drawing);
@@ -558,7 +574,9 @@ void write(const Drawing& drawing, const std::string& path, Version version, hos
     // the seed is known before the header.
     const Handle first_entity =
         layout_of(drawing.layers().size(), c.styles.size(), drawing.linetypes().size(), c.r2000).first_entity;
-    write_header(c, first_entity + entity_handle_count(c));
+    const Handle seed = first_entity + entity_handle_count(c);
+    c.extents = extents.get();
+    write_header(c, seed);
     std::pair<Handle, Handle> records{0, 0};
     write_tables(c, records);
     c.model_space_record = records.first;

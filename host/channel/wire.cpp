@@ -1,8 +1,22 @@
 #include "wire.h"
 
+#include <string_view>
+
 #include "resbuf_list.h"
 
 namespace host {
+
+namespace {
+
+// Sets a value's text, which is often the one it held (each list reuses the
+// values of the last and starts with its entity type): comparing is cheaper
+// than copying.
+void keep_text(std::string& text, std::string_view now)
+{
+    if (text != now) text.assign(now);
+}
+
+}  // namespace
 
 bool read_value(channel::Reader& in, Value& out)
 {
@@ -10,14 +24,11 @@ bool read_value(channel::Reader& in, Value& out)
     out.real = 0;
     out.point = Point{};
     out.integer = 0;
-    out.text.clear();
-    switch (rb_kind(out.type)) {
+    const rb_value_kind kind = rb_kind(out.type);
+    if (kind != RB_STRING) out.text.clear();
+    switch (kind) {
     case RB_REAL: out.real = in.f64(); break;
-    case RB_POINT:
-        out.point.x = in.f64();
-        out.point.y = in.f64();
-        out.point.z = in.f64();
-        break;
+    case RB_POINT: in.f64_triple(out.point.x, out.point.y, out.point.z); break;
     case RB_SHORT: out.integer = in.i32(); break;
     case RB_LONG: {
         std::int64_t v = in.i64();
@@ -25,7 +36,7 @@ bool read_value(channel::Reader& in, Value& out)
         out.integer = static_cast<int>(v);
         break;
     }
-    case RB_STRING: out.text.assign(in.bytes()); break;
+    case RB_STRING: keep_text(out.text, in.bytes()); break;
     case RB_NONE: return false;
     }
     return in.ok();
@@ -47,8 +58,9 @@ bool value_as_read(const struct resbuf& rb, Value& out)
     out.real = 0;
     out.point = Point{};
     out.integer = 0;
-    out.text.clear();
-    switch (rb_kind(out.type)) {
+    const rb_value_kind kind = rb_kind(out.type);
+    if (kind != RB_STRING) out.text.clear();
+    switch (kind) {
     case RB_REAL: out.real = rb.resval.rreal; return true;
     case RB_POINT:
         out.point = Point{rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]};
@@ -58,9 +70,7 @@ bool value_as_read(const struct resbuf& rb, Value& out)
         if (rb.resval.rlong < INT32_MIN || rb.resval.rlong > INT32_MAX) return false;
         out.integer = static_cast<int>(rb.resval.rlong);
         return true;
-    case RB_STRING:
-        if (rb.resval.rstring) out.text.assign(rb.resval.rstring);
-        return true;
+    case RB_STRING: keep_text(out.text, rb.resval.rstring ? rb.resval.rstring : ""); return true;
     case RB_NONE: break;
     }
     return false;
@@ -71,11 +81,7 @@ void write_value(channel::Writer& out, const Value& v)
     out.i32(v.type);
     switch (rb_kind(v.type)) {
     case RB_REAL: out.f64(v.real); break;
-    case RB_POINT:
-        out.f64(v.point.x);
-        out.f64(v.point.y);
-        out.f64(v.point.z);
-        break;
+    case RB_POINT: out.f64_triple(v.point.x, v.point.y, v.point.z); break;
     case RB_SHORT: out.i32(v.integer); break;
     case RB_LONG: out.i64(v.integer); break;
     case RB_STRING: out.bytes(v.text); break;

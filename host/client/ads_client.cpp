@@ -38,11 +38,11 @@ struct LinkState {
     std::map<int, int (*)(void)> handlers;
 };
 
-LinkState& link_state()
-{
-    static LinkState s;
-    return s;
-}
+// A plain global rather than a function's static: every batched call asks
+// for it several times, and a static's guard would be checked each time.
+LinkState the_link;
+
+LinkState& link_state() { return the_link; }
 
 bool host_alive()
 {
@@ -191,9 +191,7 @@ bool write_value(channel::Writer& out, const struct resbuf& rb)
     out.i32(rb.restype);
     switch (rb_kind(rb.restype)) {
     case RB_REAL: out.f64(rb.resval.rreal); return true;
-    case RB_POINT:
-        for (double v : rb.resval.rpoint) out.f64(v);
-        return true;
+    case RB_POINT: out.f64_triple(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]); return true;
     case RB_SHORT: out.i32(rb.resval.rint); return true;
     case RB_LONG: out.i64(rb.resval.rlong); return true;
     case RB_STRING: out.bytes(rb.resval.rstring ? rb.resval.rstring : ""); return true;

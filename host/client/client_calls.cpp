@@ -75,9 +75,16 @@ extern "C" int ads_entmake(const struct resbuf* ent)
         std::uint32_t count = 0;
         readable = true;
         for (const struct resbuf* rb = ent; rb; rb = rb->rbnext, ++count) {
-            if (!client::write_value(out, *rb)) return false;
             if (count == list.size()) list.emplace_back();
-            readable = host::value_as_read(*rb, list[count]) && readable;
+            host::Value& value = list[count];
+            // A value the host can read goes out as the host reads it (the
+            // same bytes), the others as they stand, for the host to refuse.
+            if (host::value_as_read(*rb, value))
+                host::write_value(out, value);
+            else if (client::write_value(out, *rb))
+                readable = false;
+            else
+                return false;
         }
         list.resize(count);
         count_at.u32(count);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string_view>
 
 #include "ads.h"
 
@@ -544,21 +545,22 @@ bool check_entity(const std::vector<Value>& list, EntityGroups& g, std::string* 
     reset(g);
     if (list.empty() || list[0].type != RTDXF0) return refused(why, no_type);
     const std::string& type = list[0].text;
-    if (type == "LINE")
+    const std::string_view name = type;  // compared length first, then in place
+    if (name == "LINE")
         g.type = EntityType::line;
-    else if (type == "CIRCLE")
+    else if (name == "CIRCLE")
         g.type = EntityType::circle;
-    else if (type == "TEXT")
+    else if (name == "TEXT")
         g.type = EntityType::text;
-    else if (type == "ARC")
+    else if (name == "ARC")
         g.type = EntityType::arc;
-    else if (type == "LWPOLYLINE")
+    else if (name == "LWPOLYLINE")
         g.type = EntityType::lwpolyline;
-    else if (type == "HATCH")
+    else if (name == "HATCH")
         g.type = EntityType::hatch;
-    else if (type == "SPLINE")
+    else if (name == "SPLINE")
         g.type = EntityType::spline;
-    else if (type == "LTYPE")
+    else if (name == "LTYPE")
         g.type = EntityType::ltype;
     else
         return refused(why, unknown_type + type);

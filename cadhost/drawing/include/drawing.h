@@ -105,6 +105,20 @@ public:
     // The entities from the one at index i on.
     const_iterator from(std::size_t i) const { return {this, i < size_ ? run_of(i) : runs_.size(), i}; }
 
+    // Calls f(index, entity) for the entities kept whole, in order: those
+    // kept as coordinates are all plain LINEs, so a pass that looks for
+    // other kinds steps over them a run at a time.
+    template <class F>
+    void for_each_whole(F f) const
+    {
+        for (std::size_t k = 0; k < runs_.size(); ++k) {
+            const Run& r = runs_[k];
+            if (r.compact) continue;
+            const std::size_t end = k + 1 < runs_.size() ? runs_[k + 1].first : size_;
+            for (std::size_t i = r.first; i < end; ++i) f(i, whole_[r.column_first + (i - r.first)]);
+        }
+    }
+
     void push_back(const Entity& e);
     void clear();
     // Keeps the first n entities (n no more than size()).
@@ -131,6 +145,30 @@ private:
     std::deque<Entity> whole_;
     std::size_t size_ = 0;
 };
+
+// Inline, as every pass over a drawing (its extents, its handles, the save's
+// parts) reads each entity through these two.
+inline EntityStore::const_iterator& EntityStore::const_iterator::operator++()
+{
+    ++index_;
+    if (run_ + 1 < store_->runs_.size() && store_->runs_[run_ + 1].first == index_) ++run_;
+    return *this;
+}
+
+inline Entity EntityStore::at_run(std::size_t run, std::size_t i) const
+{
+    const Run& r = runs_[run];
+    const std::size_t at = r.column_first + (i - r.first);
+    if (!r.compact) return whole_[at];
+    const LineCoords& c = lines_[at];
+    Entity e;
+    e.kind = EntityKind::Line;
+    e.layer = r.layer;
+    e.lineweight = r.lineweight;
+    e.a = {c.x1, c.y1, 0.0};
+    e.b = {c.x2, c.y2, 0.0};
+    return e;
+}
 
 // Between the entities' degrees and the radians in which the applications
 // give text rotations and the --dump listing shows them.

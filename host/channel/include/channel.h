@@ -155,6 +155,12 @@ public:
     void i32(std::int32_t v) { raw(&v, sizeof v); }
     void i64(std::int64_t v) { raw(&v, sizeof v); }
     void f64(double v) { raw(&v, sizeof v); }
+    // Three reals, the bytes of three f64 calls with one check of the room.
+    void f64_triple(double x, double y, double z)
+    {
+        const double v[3] = {x, y, z};
+        raw(v, sizeof v);
+    }
     // Length and bytes.
     void bytes(std::string_view s);
     bool ok() const { return !overflow_; }
@@ -205,6 +211,15 @@ public:
         double v = 0;
         raw(&v, sizeof v);
         return v;
+    }
+    // Three reals as three f64 calls read them, the length checked once.
+    void f64_triple(double& x, double& y, double& z)
+    {
+        double v[3] = {0, 0, 0};
+        raw(v, sizeof v);
+        x = v[0];
+        y = v[1];
+        z = v[2];
     }
     // The bytes stay in the buffer: copy them before the next message.
     std::string_view bytes();
