@@ -30,7 +30,8 @@ static const char *scan_whole(const char *p, const char *limit, double *value)
     long long whole = 0;
     while (q < limit && *q >= '0' && *q <= '9' && q - digits < EXACT_DIGITS)
         whole = whole * 10 + (*q++ - '0');
-    if (q == digits || (q < limit && ((*q >= '0' && *q <= '9') || strchr(".eExX", *q) != NULL)))
+    if (q == digits || (q < limit && ((*q >= '0' && *q <= '9') || *q == '.' || *q == 'e' || *q == 'E' ||
+                                      *q == 'x' || *q == 'X')))
         return NULL;
     *value = digits == p ? (double)whole : -(double)whole;
     return q;
