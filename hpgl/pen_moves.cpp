@@ -27,8 +27,9 @@ static const char *scan_whole(const char *p, const char *limit, double *value)
 {
     const char *digits = *p == '-' ? p + 1 : p;
     const char *q = digits;
+    const char *digits_end = limit - digits < EXACT_DIGITS ? limit : digits + EXACT_DIGITS;
     long long whole = 0;
-    while (q < limit && *q >= '0' && *q <= '9' && q - digits < EXACT_DIGITS)
+    while (q < digits_end && (unsigned char)(*q - '0') < 10)
         whole = whole * 10 + (*q++ - '0');
     if (q == digits || (q < limit && ((*q >= '0' && *q <= '9') || *q == '.' || *q == 'e' || *q == 'E' ||
                                       *q == 'x' || *q == 'X')))
