@@ -63,9 +63,10 @@ static const char *scan_real(const char *p, const char *limit, double *value)
 }
 
 /* The scan "%lf,%lf" at p: stores what converts and returns how many values
-   did. Done number by number, since sscanf measures the rest of a long
-   instruction on every call; move_pen's format is that pair. */
-static int scan_pair(const char *p, const char *limit, double *x, double *y)
+   did, with the end of the second in *y_end when both did. Done number by
+   number, since sscanf measures the rest of a long instruction on every call;
+   move_pen's format is that pair. */
+static int scan_pair(const char *p, const char *limit, double *x, double *y, const char **y_end)
 {
     const char *end = scan_real(p, limit, x);
     if (end == p)
@@ -73,7 +74,8 @@ static int scan_pair(const char *p, const char *limit, double *x, double *y)
     if (*end != ',')
         return 1;
     p = end + 1;
-    return scan_real(p, limit, y) == p ? 1 : 2;
+    *y_end = scan_real(p, limit, y);
+    return *y_end == p ? 1 : 2;
 }
 
 /* Draws one LINE between two pen positions, the insertion offset added. */
@@ -126,7 +128,9 @@ void move_pen(const char *)
     size_t position = parameter_start();
     while (instruction[position] != '\0') {
         double x = 0.0, y = 0.0;
-        int converted = scan_pair(instruction + position, instruction + s->instruction_length, &x, &y);
+        const char *y_end = NULL;
+        int converted =
+            scan_pair(instruction + position, instruction + s->instruction_length, &x, &y, &y_end);
         if (converted >= 1)
             s->last_pair[0] = user_to_plotter(0, x, s->relative_mode) * s->scale_x;
         if (converted == 2) {
@@ -139,6 +143,12 @@ void move_pen(const char *)
             pen_line_to(to);
             if (s->symbol != 0)
                 draw_symbol_at_pen();
+        }
+        /* The next pair begins after the second comma from here: right after
+           the pair when a comma or the end follows it, as it nearly always does. */
+        if (converted == 2 && (*y_end == ',' || *y_end == '\0')) {
+            position = (size_t)(y_end - instruction) + (*y_end == ',');
+            continue;
         }
         for (int commas = 0; instruction[position] != '\0' && commas < 2; ++position)
             if (instruction[position] == ',')
