@@ -145,12 +145,12 @@ int run(int argc, char** argv)
     if (!planned) return exit_usage;
     const std::vector<Job>& jobs = *planned;
 
-    // What killed runs left in the folders this one uses goes while the first hosts start.
+    // What killed runs left in the folders this one uses goes first.
     std::set<std::string> folders = {temp_folder()};
     for (const Job& j : jobs)
         for (const std::string* out : {&j.dxf, j.preview ? &*j.preview : nullptr})
             if (out && *out != standard_stream) folders.insert(fs::path(*out).parent_path().string());
-    bool swept = false;
+    for (const std::string& folder : folders) remove_leftovers(folder);
 
     signals::install();
     Report report(drawing_on_stdout(o), o.quiet);
@@ -190,10 +190,6 @@ int run(int argc, char** argv)
     };
     while (t.done < jobs.size() && !signals::stop_requested()) {
         start_more(nullptr);
-        if (!swept) {
-            for (const std::string& folder : folders) remove_leftovers(folder);
-            swept = true;
-        }
         if (running.empty()) continue;
         signals::wait(report.live() ? live_interval_ms : -1);
         std::vector<std::pair<std::unique_ptr<RunningJob>, int>> ended;
