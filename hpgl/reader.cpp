@@ -75,16 +75,6 @@ static constexpr struct byte_classes classes = make_byte_classes();
 static constexpr struct byte_classes read_on_classes = make_read_on_classes();
 
 /* Nonzero for the mnemonics whose handlers read the stream on: PE, LB and lb. */
-/* Whether an instruction's handler takes its bytes as read (labels, their
-   terminator, symbols, encoded polylines), in any case: only for those are
-   they kept. */
-static int keeps_bytes(const char *mnemonic)
-{
-    const char a = (char)(mnemonic[0] | 0x20), b = (char)(mnemonic[1] | 0x20);
-    return (a == 'l' && b == 'b') || (a == 'b' && b == 'l') || (a == 'd' && b == 't') ||
-           (a == 's' && b == 'm') || (a == 'p' && b == 'e');
-}
-
 static int reads_on(const char *mnemonic)
 {
     return (mnemonic[0] == 'P' && mnemonic[1] == 'E') || (mnemonic[0] == 'L' && mnemonic[1] == 'B') ||
@@ -226,7 +216,6 @@ int read_instruction(FILE *plot)
     char *buffer = s->instruction;
     size_t capacity = s->instruction_capacity;
     const unsigned char *class_of = length == 2 && reads_on(buffer) ? read_on_classes.of : classes.of;
-    int keep = length == 2 && keeps_bytes(buffer);
     enum instruction_end end;
     for (;;) {
         int c = getc_unlocked(plot);
@@ -239,9 +228,8 @@ int read_instruction(FILE *plot)
             status = -1;
             break;
         }
-        /* Kept as read for the handlers that take the bytes as read (a label,
-           whose text the classes would change). */
-        if (keep && consumed_length < LABEL_CAPACITY)
+        /* Kept as read for a label, whose text the classes would change. */
+        if (length >= 2 && consumed_length < LABEL_CAPACITY)
             s->consumed[consumed_length++] = (char)c;
         unsigned char kind = class_of[c];
         if (kind == CLASS_SEPARATOR) {
@@ -270,11 +258,8 @@ int read_instruction(FILE *plot)
             capacity = s->instruction_capacity;
         }
         buffer[length++] = (char)c;
-        if (length == 2) {
-            if (reads_on(buffer))
-                class_of = read_on_classes.of;
-            keep = keeps_bytes(buffer);
-        }
+        if (length == 2 && reads_on(buffer))
+            class_of = read_on_classes.of;
         if (kind == CLASS_FLAG) {
             end = END_FLAG;
             break;
