@@ -16,17 +16,24 @@ void keep_text(std::string& text, std::string_view now)
     if (text != now) text.assign(now);
 }
 
+// Makes out a value of this type with nothing set yet (a string's text stays
+// for keep_text) and says the type's kind.
+rb_value_kind begin_value(Value& out, int type)
+{
+    out.type = type;
+    out.real = 0;
+    out.point = Point{};
+    out.integer = 0;
+    const rb_value_kind kind = rb_kind(type);
+    if (kind != RB_STRING) out.text.clear();
+    return kind;
+}
+
 }  // namespace
 
 bool read_value(channel::Reader& in, Value& out)
 {
-    out.type = in.i32();
-    out.real = 0;
-    out.point = Point{};
-    out.integer = 0;
-    const rb_value_kind kind = rb_kind(out.type);
-    if (kind != RB_STRING) out.text.clear();
-    switch (kind) {
+    switch (begin_value(out, in.i32())) {
     case RB_REAL: out.real = in.f64(); break;
     case RB_POINT: in.f64_triple(out.point.x, out.point.y, out.point.z); break;
     case RB_SHORT: out.integer = in.i32(); break;
@@ -54,13 +61,7 @@ bool read_values(channel::Reader& in, std::vector<Value>& out)
 
 bool value_as_read(const struct resbuf& rb, Value& out)
 {
-    out.type = rb.restype;
-    out.real = 0;
-    out.point = Point{};
-    out.integer = 0;
-    const rb_value_kind kind = rb_kind(out.type);
-    if (kind != RB_STRING) out.text.clear();
-    switch (kind) {
+    switch (begin_value(out, rb.restype)) {
     case RB_REAL: out.real = rb.resval.rreal; return true;
     case RB_POINT:
         out.point = Point{rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]};
